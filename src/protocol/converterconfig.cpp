@@ -1,0 +1,69 @@
+#include "converterconfig.h"
+
+namespace corvane {
+
+std::uint32_t LinkSpeedForDevice(std::int32_t deviceType) {
+  switch (deviceType) {
+    case 0: return 57600;  // TORVIK-A, RS-232
+    case 1: return 19200;  // TORVIK-B, RS-485
+    default: return 0;
+  }
+}
+
+void ApplyFactoryValues(ConverterConfig& c) {
+  c.CanBaudrate = 10;
+  c.CanBTR0 = "00";
+  c.CanBTR1 = "14";
+  c.CanFrameType = 0;
+  c.CanFiterMode = 1;
+  c.CanID = "00 00 00 00";
+  c.CanAcptCode = "00 00 00 00";
+  c.CanAcptMask = "FF FF FF FF";
+  c.CanCustomMask = 1;
+
+  c.SerialBaudrate = 4;
+  c.SerialParity = 0;
+  c.SerialDataBit = 3;
+  c.SerialStopBit = 0;
+  c.SerialFlowCtrl = 2;
+
+  c.TranMode = 0;
+  c.TranDir = 0;
+  c.TranSpace = 2;
+  c.TranID = 0;
+  c.TranInfo = 0;
+  c.TranIdBase = 0;
+  c.TranLength = 1;
+}
+
+bool ApplyBtrPreset(ConverterConfig& c) {
+  if (c.CanBaudrate == 0) return false;
+  if (c.CanBaudrate > 0 && c.CanBaudrate < static_cast<std::int32_t>(CanBtrPresets.size())) {
+    const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(c.CanBaudrate)];
+    c.CanBTR0 = preset.btr0;
+    c.CanBTR1 = preset.btr1;
+  }
+  return true;
+}
+
+void ApplyCustomMask(ConverterConfig& c, Build build) {
+  if (c.CanCustomMask == 0) {
+    c.CanAcptMask = "00 00 00 00";
+    c.CanAcptMaskLeft = "00 00";
+    c.CanAcptMaskRight = "00 00";
+  } else if (build == Build::English) {
+    c.CanAcptMask = "FF FF FF FF";
+    c.CanAcptMaskLeft = "FF FF";
+    c.CanAcptMaskRight = "FF FF";
+  }
+}
+
+ConverterConfig FactoryConfig(Build build) {
+  ConverterConfig config;
+  ApplyFactoryValues(config);
+  ApplyBtrPreset(config);
+  ApplyCustomMask(config, build);
+  return config;
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+// A byte stream with per-call time-outs: what the configuration exchanges
+// need from a serial port. CSerialComm is the real one; tests and fuzzers
+// supply scripted ones.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace corvane {
+
+class ByteChannel {
+ public:
+  virtual ~ByteChannel() = default;
+
+  // Reads up to buffer.size() bytes. Returns at once with bytes already
+  // received; otherwise waits for the first byte and returns what has
+  // arrived; returns 0 when nothing arrives within the time-out. A time-out
+  // of 0 keeps the one set by the previous call. An empty buffer returns 0 at
+  // once and changes nothing.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
+
+  // Sends the bytes, giving up when the time-out has run out. A short or
+  // failed write is not reported: the caller learns of it from the missing
+  // reply. A time-out of 0 keeps the previous one.
+  virtual void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+// Errors of the serial channel and the pieces of its configuration that are
+// shared with the name translation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace corvane {
+
+// An OS failure on a serial device: the OS error code and the device path.
+// Filled in by a failed open; thrown by a failed close (the device path is
+// empty then).
+class SerialError : public std::system_error {
+ public:
+  SerialError() : std::system_error(std::error_code{}) {}
+  SerialError(int osError, std::string devicePath, const std::string& what = {});
+
+  int OsError() const { return code().value(); }
+  const std::string& DevicePath() const { return m_devicePath; }
+
+ private:
+  std::string m_devicePath;
+};
+
+struct LineSettings {
+  std::uint32_t baudRate = 115200;
+  std::uint8_t byteSize = 8;
+  std::uint8_t parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  std::uint8_t stopBits = 0;  // 0 one, 1 one and a half, 2 two
+};
+
+// Looks up COMn (n = 1..8) in the per-user port map; nullopt when unmapped.
+using PortMapLookup = std::function<std::optional<std::string>(int comNumber)>;
+
+}  // namespace corvane
