@@ -1,1 +1,52 @@
-// filled in next
+#include "hextext.h"
+
+#include <cstdio>
+
+namespace corvane {
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Pasted text may carry tabs or line breaks; they separate like blanks.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::uint32_t ReadHexValue(std::string_view text, int byteCount) {
+  std::uint32_t value = 0;
+  std::size_t pos = 0;
+  for (int i = 0; i < byteCount; ++i) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    std::uint32_t byte = 0;
+    int digits = 0;
+    // A byte is one or two digits; a third digit starts the next byte.
+    while (digits < 2 && pos < text.size() && HexDigitValue(text[pos]) >= 0) {
+      byte = byte * 16 + static_cast<std::uint32_t>(HexDigitValue(text[pos]));
+      ++pos;
+      ++digits;
+    }
+    // A missing byte is sent as 0x00. Once the text stops holding digits,
+    // no later byte can be read either.
+    value = (value << 8) | byte;
+    if (digits == 0) pos = text.size();
+  }
+  return value;
+}
+
+std::string FormatHexValue(std::uint32_t value, int byteCount) {
+  std::string text;
+  for (int i = byteCount - 1; i >= 0; --i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%2.2X", (value >> (8 * i)) & 0xFFu);
+    if (!text.empty()) text += ' ';
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace corvane

@@ -1,1 +1,43 @@
+#include "hextext.h"
+
 #include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+struct ReadCase {
+  const char* text;
+  int bytes;
+  std::uint32_t value;
+};
+
+class ReadHexValueTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadHexValueTest, ReadsTheFixedNumberOfBytes) {
+  const ReadCase& c = GetParam();
+  EXPECT_EQ(ReadHexValue(c.text, c.bytes), c.value) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadHexValueTest,
+    testing::Values(ReadCase{"00 00 01 23", 4, 0x00000123}, ReadCase{"12345678", 4, 0x12345678},
+                    ReadCase{"1 2 3 4", 4, 0x01020304}, ReadCase{"  12   34 56 78", 4, 0x12345678},
+                    ReadCase{"1c", 1, 0x1C}, ReadCase{"5", 1, 0x05}, ReadCase{"aB cD", 2, 0xABCD},
+                    // whatever follows the last byte is ignored
+                    ReadCase{"12 34 56 78 9A", 4, 0x12345678}, ReadCase{"FF FF", 1, 0xFF},
+                    ReadCase{"123", 1, 0x12},
+                    // missing bytes are sent as 0x00
+                    ReadCase{"", 4, 0}, ReadCase{"", 1, 0}, ReadCase{"12 34", 4, 0x12340000},
+                    ReadCase{"  ", 1, 0}, ReadCase{"xyz", 2, 0}, ReadCase{"12 zz 34", 4, 0x12000000},
+                    ReadCase{"7G", 2, 0x0700}, ReadCase{"12\t34", 2, 0x1234}));
+
+TEST(FormatHexValue, WritesUpperCaseTwoDigitBytes) {
+  EXPECT_EQ(FormatHexValue(0x1C, 1), "1C");
+  EXPECT_EQ(FormatHexValue(0x5, 1), "05");
+  EXPECT_EQ(FormatHexValue(0x07FF, 2), "07 FF");
+  EXPECT_EQ(FormatHexValue(0x1FFFFFFF, 4), "1F FF FF FF");
+  EXPECT_EQ(FormatHexValue(0, 4), "00 00 00 00");
+}
+
+}  // namespace
+}  // namespace corvane
