@@ -1,0 +1,37 @@
+#include "tracingchannel.h"
+
+#include <cstdio>
+
+namespace corvane {
+
+std::size_t TracingChannel::Read(std::span<std::uint8_t> buffer,
+                                 std::chrono::milliseconds timeout) {
+  const std::size_t count = m_inner.Read(buffer, timeout);
+  if (count > 0) {
+    Print("<", buffer.first(count));
+  } else if (!buffer.empty()) {
+    Print("< (nothing within the time-out)", {});
+  }
+  return count;
+}
+
+void TracingChannel::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+  Print(">", bytes);
+  m_inner.Write(bytes, timeout);
+}
+
+void TracingChannel::Print(const char* direction, std::span<const std::uint8_t> bytes) {
+  const auto elapsed = std::chrono::duration<double, std::milli>(
+      std::chrono::steady_clock::now() - m_start);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%10.3f ms ", elapsed.count());
+  m_trace << stamp << direction;
+  for (std::uint8_t b : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", b);
+    m_trace << hex;
+  }
+  m_trace << '\n' << std::flush;
+}
+
+}  // namespace corvane
