@@ -1,0 +1,262 @@
+#include "ptyloop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hexbytes.h"
+#include "requestparser.h"
+#include "simconverter.h"
+#include "transmitplan.h"
+
+namespace corvane::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest dump in the trace; a flood is summarised instead.
+constexpr std::size_t kTraceDumpLimit = 64;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : m_fd(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return m_fd; }
+  void Reset(int fd = -1) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+  }
+
+ private:
+  int m_fd;
+};
+
+struct ScheduledWrite {
+  Clock::time_point due;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> traceLines;  // logged when the write is made
+  bool vanishAfter = false;
+};
+
+class PtySimulator {
+ public:
+  PtySimulator(const SimOptions& options, std::ostream& trace)
+      : m_options(options), m_converter(options), m_trace(trace), m_start(Clock::now()) {}
+
+  int Run(std::ostream& out);
+
+ private:
+  bool SetUp(std::string& slavePath);
+  void Log(const std::string& line);
+  bool Fail(const char* what);  // reports errno; returns false
+  void Receive();
+  void Schedule(const SimReply& reply, Clock::time_point requestEnd);
+  void MoveDueWrites(Clock::time_point now);
+  bool Flush();
+
+  SimOptions m_options;
+  SimConverter m_converter;
+  RequestParser m_parser;
+  std::ostream& m_trace;
+  Clock::time_point m_start;
+  Fd m_master;
+  Fd m_heldSlave;
+  Fd m_signals;
+  std::deque<ScheduledWrite> m_queue;
+  Clock::time_point m_busyUntil{};
+  std::vector<std::uint8_t> m_writing;
+  bool m_vanishArmed = false;
+};
+
+void PtySimulator::Log(const std::string& line) {
+  if (!m_options.trace) return;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%8lld ms] ", static_cast<long long>(ms));
+  m_trace << stamp << line << std::endl;
+}
+
+bool PtySimulator::Fail(const char* what) {
+  m_trace << "torvik-sim: " << what << ": " << std::strerror(errno) << std::endl;
+  return false;
+}
+
+bool PtySimulator::SetUp(std::string& slavePath) {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  if (sigprocmask(SIG_BLOCK, &stopSignals, nullptr) != 0) return Fail("sigprocmask");
+  m_signals.Reset(signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (m_signals.Get() < 0) return Fail("signalfd");
+  // A client vanishing must not kill us through a write to the pty.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  m_master.Reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (m_master.Get() < 0) return Fail("posix_openpt");
+  if (grantpt(m_master.Get()) != 0) return Fail("grantpt");
+  if (unlockpt(m_master.Get()) != 0) return Fail("unlockpt");
+  char name[128];
+  if (ptsname_r(m_master.Get(), name, sizeof name) != 0) return Fail("ptsname_r");
+  slavePath = name;
+  if (fcntl(m_master.Get(), F_SETFL, fcntl(m_master.Get(), F_GETFL) | O_NONBLOCK) != 0) {
+    return Fail("fcntl");
+  }
+
+  // Holding the slave open keeps the master from reporting hang-up while no
+  // client has the port open, so clients may close and re-open at will.
+  // It takes no lock: the client's flock must succeed.
+  m_heldSlave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (m_heldSlave.Get() < 0) return Fail("open slave");
+
+  // Raw from the start, so replies written before a client has set its own
+  // line settings are neither echoed nor translated.
+  for (int fd : {m_master.Get(), m_heldSlave.Get()}) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return Fail("tcgetattr");
+    cfmakeraw(&tio);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) return Fail("tcsetattr");
+  }
+  return true;
+}
+
+void PtySimulator::Receive() {
+  std::uint8_t buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(m_master.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // EAGAIN: drained
+    const Clock::time_point received = Clock::now();
+    for (const ParsedInput& input : m_parser.Feed({buffer, static_cast<std::size_t>(n)})) {
+      if (input.kind == ParsedInput::Kind::Skipped) {
+        Log("rx skipped " + FormatHexBytes(input.bytes));
+        continue;
+      }
+      const SimReply reply = m_converter.Answer(input.bytes);
+      Log("rx " + FormatHexBytes(input.bytes) + " (" + reply.note + ")");
+      Schedule(reply, received);
+    }
+  }
+}
+
+void PtySimulator::Schedule(const SimReply& reply, Clock::time_point requestEnd) {
+  if (reply.bytes.empty()) return;
+  const std::size_t count = reply.vanishAt.value_or(reply.bytes.size());
+  std::vector<TransmitStep> steps = PlanTransmission(count, PacingFor(m_options));
+  if (steps.empty()) steps.push_back({m_options.delay, 0, 0});
+
+  // Replies leave one after the other, as from a real UART.
+  const Clock::time_point base = std::max(requestEnd, m_busyUntil);
+  for (const TransmitStep& step : steps) {
+    ScheduledWrite write;
+    write.due = base + std::chrono::duration_cast<Clock::duration>(step.at);
+    write.bytes.assign(reply.bytes.begin() + step.begin, reply.bytes.begin() + step.end);
+    m_queue.push_back(std::move(write));
+  }
+  m_busyUntil = m_queue.back().due;
+  m_queue.back().vanishAfter = reply.vanishAt.has_value();
+
+  ScheduledWrite& first = m_queue[m_queue.size() - steps.size()];
+  const std::span<const std::uint8_t> all(reply.bytes);
+  if (reply.strayCount > 0) {
+    first.traceLines.push_back("tx stray " + FormatHexBytes(all.first(reply.strayCount)));
+  }
+  const auto answer = all.subspan(reply.strayCount);
+  std::string line = answer.size() <= kTraceDumpLimit
+                         ? "tx " + FormatHexBytes(answer)
+                         : "tx " + std::to_string(answer.size()) + " bytes";
+  if (steps.size() > 1) line += " in " + std::to_string(steps.size()) + " writes";
+  if (reply.vanishAt) line += ", vanishing after " + std::to_string(*reply.vanishAt) + " bytes";
+  first.traceLines.push_back(line);
+}
+
+void PtySimulator::MoveDueWrites(Clock::time_point now) {
+  while (!m_vanishArmed && !m_queue.empty() && m_queue.front().due <= now) {
+    ScheduledWrite& write = m_queue.front();
+    for (const std::string& line : write.traceLines) Log(line);
+    m_writing.insert(m_writing.end(), write.bytes.begin(), write.bytes.end());
+    m_vanishArmed = write.vanishAfter;
+    m_queue.pop_front();
+  }
+}
+
+bool PtySimulator::Flush() {
+  while (!m_writing.empty()) {
+    const ssize_t n = ::write(m_master.Get(), m_writing.data(), m_writing.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // EAGAIN: the client is not reading; wait for room
+    m_writing.erase(m_writing.begin(), m_writing.begin() + n);
+  }
+  return true;
+}
+
+int PtySimulator::Run(std::ostream& out) {
+  std::string slavePath;
+  if (!SetUp(slavePath)) return 1;
+  out << slavePath << std::endl;
+  Log("serving " + slavePath);
+
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    MoveDueWrites(now);
+    if (Flush() && m_vanishArmed) {
+      Log("vanished");
+      m_heldSlave.Reset();
+      m_master.Reset();
+      return 0;
+    }
+
+    timespec wait{};
+    timespec* waitPtr = nullptr;
+    if (!m_vanishArmed && !m_queue.empty()) {
+      const auto left = std::max(Clock::duration::zero(), m_queue.front().due - now);
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+      wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+      waitPtr = &wait;
+    }
+    pollfd fds[2] = {
+        {m_signals.Get(), POLLIN, 0},
+        {m_master.Get(), static_cast<short>(POLLIN | (m_writing.empty() ? 0 : POLLOUT)), 0},
+    };
+    if (ppoll(fds, 2, waitPtr, nullptr) < 0) {
+      if (errno == EINTR) continue;
+      Fail("ppoll");
+      return 1;
+    }
+    if (fds[0].revents & POLLIN) {
+      signalfd_siginfo info{};
+      if (::read(m_signals.Get(), &info, sizeof info) == sizeof info) {
+        Log("stopped by signal " + std::to_string(info.ssi_signo));
+      }
+      return 0;
+    }
+    if (fds[1].revents & POLLIN) Receive();
+  }
+}
+
+}  // namespace
+
+int RunPtySimulator(const SimOptions& options, std::ostream& out, std::ostream& trace) {
+  PtySimulator simulator(options, trace);
+  return simulator.Run(out);
+}
+
+}  // namespace corvane::sim

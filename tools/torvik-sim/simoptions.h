@@ -1,0 +1,65 @@
+// What the simulated converter is and which faults it injects, as chosen on
+// the command line.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parameterblock.h"
+
+namespace corvane::sim {
+
+enum class SimModel { TorvikA, TorvikB };
+
+// The block a converter leaves the factory with.
+inline constexpr ParameterBlock kFactoryBlock{0x06, 0x08, 0x01, 0x00, 0x0A, 0x01, 0x1C,
+                                              0x01, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0x01, 0x00, 0x02, 0x00, 0x00,
+                                              0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00};
+
+struct SimOptions {
+  SimModel model = SimModel::TorvikA;
+  ParameterBlock block = kFactoryBlock;
+
+  bool silent = false;
+  std::size_t ignoreCount = 0;  // well-formed requests dropped before answering
+  std::size_t pieceSize = 0;    // 0: each reply in one write
+  std::chrono::milliseconds pieceGap{100};
+  bool badCheck = false;
+  std::optional<std::uint8_t> ackCommand;
+  std::optional<std::uint8_t> ackMarker;
+  std::vector<std::uint8_t> stray;
+  bool strayEvery = false;
+  std::chrono::milliseconds delay{0};
+  bool wire = false;
+  std::optional<std::size_t> vanishAfter;
+  std::optional<std::size_t> flood;
+  bool trace = false;
+};
+
+struct SimOptionsResult {
+  SimOptions options;
+  bool showHelp = false;
+  std::string error;  // empty when the arguments were understood
+};
+
+// Reads the command line (without the program name). An unknown option, a
+// missing or malformed value, or an option that needs another one it lacks
+// (--piece-gap without --pieces, --stray-every without --stray) gives an
+// error text naming the culprit; --help sets showHelp and stops reading.
+SimOptionsResult ParseSimOptions(std::span<const std::string_view> args);
+
+// The --help text.
+std::string_view SimUsage();
+
+// The model's configuration link speed in bit/s: 57600 for TORVIK-A, 19200
+// for TORVIK-B.
+std::uint32_t LinkBaudRate(SimModel model);
+
+}  // namespace corvane::sim
