@@ -1,0 +1,53 @@
+// The per-user port map: section [Ports] of the settings file, keys COM1 to
+// COM8, each naming the device that the tool's COMn stands for on this
+// machine (say COM1=/dev/ttyUSB0). Only the user's explicit request changes
+// it; the profile never touches it, and it never touches the profile.
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "serialerror.h"
+
+namespace corvane {
+
+class PortMap {
+ public:
+  static constexpr int kFirstCom = 1;
+  static constexpr int kLastCom = 8;
+
+  // `path` is the settings file, normally ProfileStore::DefaultPath().
+  explicit PortMap(QString path);
+
+  const QString& Path() const { return m_path; }
+
+  // The device mapped to COMn. Every call reads the file afresh, so an edit
+  // made while the program runs counts at the next connect. nullopt when n
+  // is outside 1..8, the entry is missing or empty, or the file cannot be
+  // read.
+  std::optional<std::string> Lookup(int comNumber) const;
+
+  // Maps COMn to `devicePath` (an empty path reads as unmapped). Returns
+  // false, leaving the file unchanged, when n is outside 1..8 or the file
+  // cannot be updated.
+  bool Set(int comNumber, const std::string& devicePath) const;
+
+  // Removes the entry of COMn. Returns false, leaving the file unchanged,
+  // when n is outside 1..8 or the file cannot be updated; removing a missing
+  // entry succeeds without writing.
+  bool Clear(int comNumber) const;
+
+  // The mapped entries by COM number, empty ones left out.
+  std::map<int, std::string> Entries() const;
+
+ private:
+  QString m_path;
+};
+
+// A lookup for CSerialComm::SetPortMap that consults `map` on every call.
+PortMapLookup MakePortMapLookup(const PortMap& map);
+
+}  // namespace corvane

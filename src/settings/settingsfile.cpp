@@ -1,0 +1,68 @@
+#include "settingsfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "inifile.h"
+
+namespace corvane {
+namespace {
+
+constexpr auto kModified = QFileDevice::FileModificationTime;
+
+bool ReadExisting(const QString& path, QByteArray& contents, QDateTime& modified, bool& exists) {
+  const QFileInfo info(path);
+  exists = info.exists();
+  if (!exists) return true;
+  if (info.isDir()) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  contents = file.readAll();
+  modified = info.lastModified();
+  return file.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+QString DefaultSettingsPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/CORVANE/CORVANE.conf");
+}
+
+bool RewriteIniSection(const QString& path, QByteArrayView section,
+                       std::span<const QByteArrayView> keys, QByteArrayView lines) {
+  QByteArray old;
+  QDateTime oldModified;
+  bool exists = false;
+  // Without the old contents the other sections could not be carried over.
+  if (!ReadExisting(path, old, oldModified, exists)) return false;
+
+  const QByteArray updated = SpliceIniSection(old, section, keys, lines);
+  if (exists && updated == old) return true;
+  if (!exists && updated.isEmpty()) return true;
+
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(updated) != updated.size() || !file.flush()) {
+    file.cancelWriting();
+    return false;
+  }
+  // QSettings keeps every file it has parsed in a process-wide cache and
+  // trusts it while size and modification time (in milliseconds) match, so
+  // a rewrite of the same size within the same clock tick would be read
+  // back stale. Every version we write is therefore strictly newer than the
+  // one it replaces.
+  if (oldModified.isValid() && file.fileTime(kModified) <= oldModified &&
+      !file.setFileTime(oldModified.addMSecs(1), kModified)) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace corvane

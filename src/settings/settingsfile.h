@@ -1,0 +1,27 @@
+// The per-user settings file that holds the profile and the port map, and
+// its one way of being changed: a section rewritten through a complete new
+// copy that replaces the old one in a single rename.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <span>
+
+namespace corvane {
+
+// $XDG_CONFIG_HOME/CORVANE/CORVANE.conf, ~/.config/CORVANE/CORVANE.conf when
+// the variable is unset. Both language builds use this one file.
+QString DefaultSettingsPath();
+
+// Rewrites one section of the INI file at `path` as SpliceIniSection does
+// (see inifile.h), creating the file and its directory when missing. The
+// new contents go to a temporary file in the same directory that then
+// replaces the old file, so a failure at any point leaves the previous file
+// exactly as it was. Nothing is written when the contents would not change.
+// Returns false when the old file cannot be read (it is then not touched)
+// or the new one cannot be written.
+bool RewriteIniSection(const QString& path, QByteArrayView section,
+                       std::span<const QByteArrayView> keys, QByteArrayView lines);
+
+}  // namespace corvane
