@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +29,21 @@ class SettingsFileTest : public ::testing::Test {
     return file.readAll();
   }
 
+  // Writes the file as a hand edit would. QSettings trusts its cache of a
+  // parsed file while size and modification time match, and a hand edit
+  // comes seconds after the last read; so the new version is dated later
+  // than the old one even when the clock has not moved on.
   void PlantFile(const QByteArray& contents) const {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QFileInfo old(m_path);
+    const QDateTime oldModified = old.exists() ? old.lastModified() : QDateTime();
     QFile file(m_path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(contents), contents.size());
+    ASSERT_TRUE(file.flush());
+    if (oldModified.isValid()) {
+      ASSERT_TRUE(file.setFileTime(oldModified.addSecs(1), QFileDevice::FileModificationTime));
+    }
   }
 
   // The lines of section [name], header included, up to the next header.

@@ -1,0 +1,486 @@
+#include "profilestore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QtGlobal>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "settingsfiletest.h"
+
+namespace corvane {
+namespace {
+
+// A record whose every field differs from both the Initial and the default
+// values, so that a field that is loaded, or left alone, shows.
+ConverterConfig Sentinel() {
+  ConverterConfig c;
+  c.SerialBaudrate = 91;
+  c.SerialParity = 92;
+  c.SerialDataBit = 93;
+  c.SerialStopBit = 94;
+  c.SerialFlowCtrl = 95;
+  c.CanBaudrate = 96;
+  c.CanBTR0 = "s0";
+  c.CanBTR1 = "s1";
+  c.CanFrameType = 97;
+  c.CanFiterMode = 98;
+  c.CanCustomMask = 99;
+  c.CanID = "sid";
+  c.CanAcptCode = "scode";
+  c.CanAcptCodeLeft = "sL";
+  c.CanAcptCodeRight = "sR";
+  c.CanAcptMask = "smask";
+  c.CanAcptMaskLeft = "smL";
+  c.CanAcptMaskRight = "smR";
+  c.TranMode = 81;
+  c.TranDir = 82;
+  c.TranSpace = 83;
+  c.TranInfo = 84;
+  c.TranID = 85;
+  c.TranIdBase = 86;
+  c.TranLength = 87;
+  c.DeviceType = 88;
+  c.ConfigPort = 89;
+  return c;
+}
+
+// `base` with the 22 stored fields at the values a missing profile gives.
+ConverterConfig WithStoredDefaults(ConverterConfig c) {
+  c.CanBaudrate = 10;
+  c.CanBTR0 = "00";
+  c.CanBTR1 = "14";
+  c.CanFrameType = 0;
+  c.CanFiterMode = 1;
+  c.CanID = "00 00 00 00";
+  c.CanAcptCode = "00 00 00 00";
+  c.CanAcptMask = "FF FF FF FF";
+  c.SerialBaudrate = 4;
+  c.SerialParity = 0;
+  c.SerialDataBit = 3;
+  c.SerialStopBit = 0;
+  c.SerialFlowCtrl = 2;
+  c.TranMode = 0;
+  c.TranDir = 0;
+  c.TranSpace = 2;
+  c.TranID = 0;
+  c.TranInfo = 0;
+  c.TranIdBase = 0;
+  c.TranLength = 1;
+  c.DeviceType = 0;
+  c.ConfigPort = 0;
+  return c;
+}
+
+// The five fields the profile does not keep.
+void CopyUnstored(const ConverterConfig& from, ConverterConfig& to) {
+  to.CanCustomMask = from.CanCustomMask;
+  to.CanAcptCodeLeft = from.CanAcptCodeLeft;
+  to.CanAcptCodeRight = from.CanAcptCodeRight;
+  to.CanAcptMaskLeft = from.CanAcptMaskLeft;
+  to.CanAcptMaskRight = from.CanAcptMaskRight;
+}
+
+// Every stored field at a value of its own, none at its default.
+ConverterConfig DistinctStored() {
+  ConverterConfig c = Sentinel();
+  c.CanBaudrate = 0;
+  c.CanBTR0 = "bf";
+  c.CanBTR1 = "F";
+  c.CanFrameType = 1;
+  c.CanFiterMode = 0;
+  c.CanID = "12 34 56 78";
+  c.CanAcptCode = "9A BC DE F0";
+  c.CanAcptMask = "0F 1E 2D 3C";
+  c.SerialBaudrate = 9;
+  c.SerialParity = 3;
+  c.SerialDataBit = -1;
+  c.SerialStopBit = 2;
+  c.SerialFlowCtrl = 1;
+  c.TranMode = 2;
+  c.TranDir = 1;
+  c.TranSpace = 300;
+  c.TranID = 1;
+  c.TranInfo = 7;
+  c.TranIdBase = std::numeric_limits<std::int32_t>::max();
+  c.TranLength = std::numeric_limits<std::int32_t>::min();
+  c.DeviceType = 1;
+  c.ConfigPort = 7;
+  return c;
+}
+
+class ProfileStoreTest : public SettingsFileTest {
+ protected:
+  ConverterConfig Load() const {
+    ConverterConfig c = Sentinel();
+    ProfileStore(m_path).LoadProfile(c);
+    return c;
+  }
+};
+
+TEST_F(ProfileStoreTest, NoFileGivesDefaultsAndCreatesNothing) {
+  EXPECT_EQ(Load(), WithStoredDefaults(Sentinel()));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_path).absolutePath()));
+}
+
+TEST_F(ProfileStoreTest, MissingKeysGiveDefaults) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    ConverterConfig expected;
+  };
+  ConverterConfig partial = WithStoredDefaults(Sentinel());
+  partial.TranMode = 2;
+  partial.CanID = "12 34 56 78";
+  partial.ConfigPort = 5;
+  const Case cases[] = {
+      {"empty file", "", WithStoredDefaults(Sentinel())},
+      {"keys in another section", "[Other]\nCanBaudrate=3\nCanID=AA\n",
+       WithStoredDefaults(Sentinel())},
+      {"keys outside any section", "CanBaudrate=3\n", WithStoredDefaults(Sentinel())},
+      {"misspelling corrected", "[CORVANE]\nCanFilterMode=0\n", WithStoredDefaults(Sentinel())},
+      {"key names differ in case", "[CORVANE]\ncanbaudrate=3\n", WithStoredDefaults(Sentinel())},
+      {"some keys", "[CORVANE]\nTranMode=2\nCanID=12 34 56 78\nConfigPort=5\n", partial},
+  };
+  for (const Case& c : cases) {
+    PlantFile(c.file);
+    EXPECT_EQ(Load(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ProfileStoreTest, RoundTripKeepsEveryStoredFieldAndLeavesTheOthers) {
+  const ConverterConfig saved = DistinctStored();
+  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(saved));
+
+  ConverterConfig expected = saved;
+  CopyUnstored(Sentinel(), expected);
+  ConverterConfig loaded = Sentinel();
+  loaded.CanCustomMask = 5;
+  loaded.CanAcptMaskLeft = "kept";
+  expected.CanCustomMask = 5;
+  expected.CanAcptMaskLeft = "kept";
+  ProfileStore(m_path).LoadProfile(loaded);
+  EXPECT_EQ(loaded, expected);
+}
+
+class ProfileTextTest : public ProfileStoreTest,
+                        public ::testing::WithParamInterface<std::string> {};
+
+// Texts come back exactly as the fields held them; an empty field is an
+// empty text, not the default.
+TEST_P(ProfileTextTest, TextFieldsComeBackAsStored) {
+  ConverterConfig saved = DistinctStored();
+  saved.CanBTR0 = saved.CanBTR1 = saved.CanID = saved.CanAcptCode = saved.CanAcptMask = GetParam();
+  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(saved));
+  ConverterConfig expected = saved;
+  CopyUnstored(Sentinel(), expected);
+  EXPECT_EQ(Load(), expected) << ReadFile().data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileTextTest,
+                         ::testing::Values("", " ", " 1C ", "00,00", "00, 00", "a;b", "\"q\"",
+                                           "C:\\x41\\", "配置 ✓", "@Invalid()", "x\ny",
+                                           std::string(400, 'F')));
+
+// The layout that other readers and earlier profiles depend on: one
+// section, the 22 keys in this order, "CanFiterMode" as spelt, integers as
+// plain numbers, and nothing of the five unstored fields.
+TEST_F(ProfileStoreTest, WrittenFileHasTheKeysInOrder) {
+  ConverterConfig c = DistinctStored();
+  c.CanCustomMask = 1;
+  c.CanAcptCodeLeft = "11 22";
+  c.CanAcptCodeRight = "33 44";
+  c.CanAcptMaskLeft = "55 66";
+  c.CanAcptMaskRight = "77 88";
+  c.CanBTR1 = "";
+  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(c));
+  EXPECT_EQ(ReadFile(), QByteArray("[CORVANE]\n"
+                                   "CanBaudrate=0\n"
+                                   "CanBTR0=bf\n"
+                                   "CanBTR1=\n"
+                                   "CanFrameType=1\n"
+                                   "CanFiterMode=0\n"
+                                   "CanID=12 34 56 78\n"
+                                   "CanAcptCode=9A BC DE F0\n"
+                                   "CanAcptMask=0F 1E 2D 3C\n"
+                                   "SerialBaudrate=9\n"
+                                   "SerialParity=3\n"
+                                   "SerialDataBit=-1\n"
+                                   "SerialStopBit=2\n"
+                                   "SerialFlowCtrl=1\n"
+                                   "TranMode=2\n"
+                                   "TranDir=1\n"
+                                   "TranSpace=300\n"
+                                   "TranID=1\n"
+                                   "TranInfo=7\n"
+                                   "TranIdBase=2147483647\n"
+                                   "TranLength=-2147483648\n"
+                                   "DeviceType=1\n"
+                                   "ConfigPort=7\n"));
+}
+
+// QSettings itself sorts keys and escapes in its own way; a profile it
+// wrote (by a hand-made tool, say) loads all the same.
+TEST_F(ProfileStoreTest, LoadsAProfileWrittenByQSettings) {
+  const ConverterConfig c = DistinctStored();
+  {
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("CORVANE"));
+    settings.setValue(QStringLiteral("CanBaudrate"), c.CanBaudrate);
+    settings.setValue(QStringLiteral("CanBTR0"), QString::fromStdString(c.CanBTR0));
+    settings.setValue(QStringLiteral("CanBTR1"), QStringLiteral(" a,\"b\" "));
+    settings.setValue(QStringLiteral("CanFrameType"), c.CanFrameType);
+    settings.setValue(QStringLiteral("CanFiterMode"), c.CanFiterMode);
+    settings.setValue(QStringLiteral("CanID"), QStringLiteral("配置"));
+    settings.setValue(QStringLiteral("CanAcptCode"), QString());
+    settings.setValue(QStringLiteral("CanAcptMask"), QString::fromStdString(c.CanAcptMask));
+    settings.setValue(QStringLiteral("SerialBaudrate"), c.SerialBaudrate);
+    settings.setValue(QStringLiteral("SerialParity"), c.SerialParity);
+    settings.setValue(QStringLiteral("SerialDataBit"), c.SerialDataBit);
+    settings.setValue(QStringLiteral("SerialStopBit"), c.SerialStopBit);
+    settings.setValue(QStringLiteral("SerialFlowCtrl"), c.SerialFlowCtrl);
+    settings.setValue(QStringLiteral("TranMode"), c.TranMode);
+    settings.setValue(QStringLiteral("TranDir"), c.TranDir);
+    settings.setValue(QStringLiteral("TranSpace"), c.TranSpace);
+    settings.setValue(QStringLiteral("TranID"), c.TranID);
+    settings.setValue(QStringLiteral("TranInfo"), c.TranInfo);
+    settings.setValue(QStringLiteral("TranIdBase"), c.TranIdBase);
+    settings.setValue(QStringLiteral("TranLength"), c.TranLength);
+    settings.setValue(QStringLiteral("DeviceType"), c.DeviceType);
+    settings.setValue(QStringLiteral("ConfigPort"), c.ConfigPort);
+    settings.sync();
+    ASSERT_EQ(settings.status(), QSettings::NoError);
+  }
+  ConverterConfig expected = c;
+  CopyUnstored(Sentinel(), expected);
+  expected.CanBTR1 = " a,\"b\" ";
+  expected.CanID = "配置";
+  expected.CanAcptCode = "";
+  EXPECT_EQ(Load(), expected);
+}
+
+// Hand edits and damaged files: a value an integer key cannot take as a
+// 32-bit decimal number counts as missing.
+TEST_F(ProfileStoreTest, IntegerKeysTakeOnlyDecimal32BitNumbers) {
+  struct Case {
+    const char* stored;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {"-1", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"  7  ", 7},
+      {"\"7\"", 7},
+      {"+5", 5},
+      {"007", 7},
+      {"2147483648", 10},
+      {"-2147483649", 10},
+      {"4294967295", 10},
+      {"99999999999", 10},
+      {"99999999999999999999999999999999999999", 10},
+      {"abc", 10},
+      {"", 10},
+      {"12abc", 10},
+      {"0x10", 10},
+      {"1e3", 10},
+      {"2.5", 10},
+      {"1,2", 10},
+      {"\"1,2\"", 10},
+      {"@Invalid()", 10},
+      {"@ByteArray(3)", 3},
+      {"@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1f)", 10},
+      {"@Variant(garbage", 10},
+      {"\\x", 10},
+      {"\"unterminated", 10},
+  };
+  for (const Case& c : cases) {
+    // An unterminated quote runs on into the following lines, so the bad
+    // value comes last.
+    PlantFile(QByteArray("[CORVANE]\nTranMode=2\nCanBaudrate=") + c.stored + "\n");
+    const ConverterConfig loaded = Load();
+    EXPECT_EQ(loaded.CanBaudrate, c.expected) << c.stored;
+    EXPECT_EQ(loaded.TranMode, 2) << c.stored;
+  }
+}
+
+TEST_F(ProfileStoreTest, TextKeysTakeWhatIsThere) {
+  struct Case {
+    const char* stored;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"\"\"", ""},
+      {"zz not hex", "zz not hex"},
+      {"  trimmed  ", "trimmed"},
+      {"\"  kept  \"", "  kept  "},
+      {"00,00", "00, 00"},  // an unquoted comma makes a list; its parts are joined
+      {"a , b,c", "a, b, c"},
+      {"\"00,00\"", "00,00"},
+      {"12 ; comment", "12"},
+      {"@Invalid()", "00 00 00 00"},
+      {"@@x", "@x"},
+      {"@ByteArray(12 34)", "12 34"},
+      {"\\xe9", "\xc3\xa9"},
+      {"配置", "配置"},
+      {"\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    PlantFile(QByteArray("[CORVANE]\nCanID=") + c.stored + "\nCanAcptMask=AB\n");
+    const ConverterConfig loaded = Load();
+    EXPECT_EQ(loaded.CanID, c.expected) << c.stored;
+    EXPECT_EQ(loaded.CanAcptMask, "AB") << c.stored;
+  }
+  PlantFile("[CORVANE]\nCanID=" + QByteArray(100000, '7') + "\n");
+  EXPECT_EQ(Load().CanID, std::string(100000, '7'));
+}
+
+// The one QSettings object per load reads through Qt's cache of parsed
+// files; rewrites of the same size in quick succession must still be seen.
+TEST_F(ProfileStoreTest, EachLoadSeesTheLatestSave) {
+  const ProfileStore store(m_path);
+  ConverterConfig c = DistinctStored();
+  for (int i = 0; i < 200; ++i) {
+    c.ConfigPort = i % 8;
+    c.CanBTR0 = std::to_string(10 + i % 10);
+    ASSERT_TRUE(store.SaveProfile(c));
+    const ConverterConfig loaded = Load();
+    ASSERT_EQ(loaded.ConfigPort, i % 8) << "save " << i;
+    ASSERT_EQ(loaded.CanBTR0, c.CanBTR0) << "save " << i;
+  }
+}
+
+TEST_F(ProfileStoreTest, SaveKeepsEverythingOutsideItsKeys) {
+  const QByteArray before =
+      "; written by hand\n"
+      "top=1\n"
+      "\n"
+      "[General]\n"
+      "foo=\"a,b\"\n"
+      "\n"
+      "[CORVANE]\n"
+      "Unknown=keep me\n"
+      "CanBaudrate=3\n"
+      "; a comment in the section\n"
+      "TranMode=1\n"
+      "\n"
+      "[Ports]\n"
+      "COM1=/dev/ttyUSB0\n"
+      "COM3 = /dev/ttyACM0\n"
+      "\n"
+      "[Other]\n"
+      "CanBaudrate=99\n";
+  PlantFile(before);
+  const ConverterConfig c = DistinctStored();
+  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(c));
+
+  const QByteArray after = ReadFile();
+  EXPECT_TRUE(after.startsWith(before.first(before.indexOf("[CORVANE]"))));
+  EXPECT_TRUE(after.endsWith(before.sliced(before.indexOf("[Ports]"))));
+  const QByteArray section = SectionBlock(after, "CORVANE");
+  EXPECT_TRUE(section.startsWith("[CORVANE]\nUnknown=keep me\nCanBaudrate=0\nCanBTR0=bf\n"))
+      << section.data();
+  EXPECT_TRUE(section.endsWith("ConfigPort=7\n; a comment in the section\n\n")) << section.data();
+  EXPECT_EQ(section.count("CanBaudrate="), 1);
+  EXPECT_EQ(section.count("TranMode="), 1);
+
+  ConverterConfig expected = c;
+  CopyUnstored(Sentinel(), expected);
+  EXPECT_EQ(Load(), expected);
+}
+
+TEST(ProfileStorePath, FollowsXdgConfigHome) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray oldHome = qgetenv("HOME");
+  const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+
+  qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8());
+  EXPECT_EQ(ProfileStore::DefaultPath(), dir.filePath(QStringLiteral("xdg/CORVANE/CORVANE.conf")));
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", dir.path().toUtf8());
+  EXPECT_EQ(ProfileStore::DefaultPath(),
+            dir.filePath(QStringLiteral(".config/CORVANE/CORVANE.conf")));
+
+  qputenv("HOME", oldHome);
+  if (hadXdg) qputenv("XDG_CONFIG_HOME", oldXdg);
+}
+
+// Places where the file cannot be written, whatever the permissions (the
+// tests may run as root).
+TEST_F(ProfileStoreTest, SaveToAnUnwritablePlaceFails) {
+  struct Case {
+    const char* name;
+    QString path;
+  };
+  const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+  {
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a directory");
+  }
+  ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))));
+  const Case cases[] = {
+      {"a file where the directory belongs", blocker + QStringLiteral("/CORVANE.conf")},
+      {"under /proc", QStringLiteral("/proc/corvane-no-such/CORVANE/CORVANE.conf")},
+      {"the file is a directory", m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ProfileStore(c.path).SaveProfile(DistinctStored())) << c.name;
+  }
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("not a directory"));
+  EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))).isDir());
+  EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))).isEmpty());
+}
+
+// Lowers the file-size limit for the life of the object, so that writes
+// fail part-way as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, m_old.rlim_max};
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  bool Active() const { return m_active; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+  bool m_active = false;
+};
+
+TEST_F(ProfileStoreTest, FailedSaveLeavesThePreviousFile) {
+  const QByteArray before = "[Ports]\nCOM1=/dev/ttyUSB0\n\n[CORVANE]\nCanBaudrate=3\n";
+  PlantFile(before);
+  const QStringList entriesBefore = DirectoryEntries();
+  {
+    const FileSizeLimit limit(before.size() + 16);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_FALSE(ProfileStore(m_path).SaveProfile(DistinctStored()));
+  }
+  EXPECT_EQ(ReadFile(), before);
+  EXPECT_EQ(DirectoryEntries(), entriesBefore);  // no temporary file left behind
+  EXPECT_EQ(Load().CanBaudrate, 3);
+}
+
+}  // namespace
+}  // namespace corvane
