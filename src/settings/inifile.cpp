@@ -1,10 +1,15 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
 namespace {
+
+// Control characters with a letter escape of their own, and the letters.
+constexpr std::string_view kNamedControls = "\a\b\f\n\r\t\v";
+constexpr std::string_view kControlLetters = "abfnrtv";
 
 bool IsHexDigit(unsigned char ch) {
   return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
@@ -68,26 +73,17 @@ QByteArray EncodeIniText(std::string_view text) {
       continue;
     }
     escapeNextIfHex = false;
-    switch (ch) {
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      case '"':
-      case '\\':
-        out += '\\';
-        out += c;
-        break;
-      default:
-        if (ch < 0x20 || ch == 0x7F) {
-          AppendHexEscape(out, ch);
-          escapeNextIfHex = true;
-        } else {
-          out += c;  // UTF-8 passes through; QSettings reads the file as UTF-8
-        }
+    if (const auto named = kNamedControls.find(c); named != std::string_view::npos) {
+      out += '\\';
+      out += kControlLetters[named];
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (ch < 0x20 || ch == 0x7F) {
+      AppendHexEscape(out, ch);
+      escapeNextIfHex = true;
+    } else {
+      out += c;  // UTF-8 passes through; QSettings reads the file as UTF-8
     }
   }
   // Unquoted values lose their outer blanks.
@@ -105,9 +101,9 @@ QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
   output.reserve(input.size() + 1);
 
   bool inSection = false;
-  int occurrences = 0;            // copies of the section seen so far
-  qsizetype insertAt = -1;        // output index of the first dropped line
-  qsizetype contentEnd = -1;      // output index after the first copy's last non-blank line
+  int occurrences = 0;        // copies of the section seen so far
+  qsizetype insertAt = -1;    // output index of the first dropped line
+  qsizetype contentEnd = -1;  // output index after the first copy's last non-blank line
   for (QByteArrayView line : input) {
     const QByteArrayView trimmed = line.trimmed();
     QByteArrayView name;

@@ -1,9 +1,7 @@
 #include "portmap.h"
 
 #include <QSettings>
-#include <QStringList>
 #include <QVariant>
-
 #include <array>
 #include <utility>
 
@@ -19,18 +17,16 @@ bool IsComNumber(int comNumber) {
   return comNumber >= PortMap::kFirstCom && comNumber <= PortMap::kLastCom;
 }
 
-QByteArray KeyOf(int comNumber) { return "COM" + QByteArray::number(comNumber); }
+QByteArray KeyOf(int comNumber) {
+  return "COM" + QByteArray::number(comNumber);
+}
 
 std::optional<std::string> ReadEntry(const QSettings& settings, int comNumber) {
   const QVariant value = settings.value(QString::fromLatin1(kSection) + QLatin1Char('/') +
                                         QString::fromLatin1(KeyOf(comNumber)));
-  if (!value.isValid()) return std::nullopt;
-  // A hand-written path with an unquoted comma reads as a list.
-  const QString path = value.typeId() == QMetaType::QStringList
-                           ? value.toStringList().join(QStringLiteral(", "))
-                           : value.toString();
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  std::optional<std::string> device = TextSetting(value);
+  if (device && device->empty()) return std::nullopt;
+  return device;
 }
 
 bool WriteEntry(const QString& path, int comNumber, QByteArrayView lines) {
@@ -51,11 +47,12 @@ std::optional<std::string> PortMap::Lookup(int comNumber) const {
 }
 
 bool PortMap::Set(int comNumber, const std::string& devicePath) const {
-  return WriteEntry(m_path, comNumber,
-                    KeyOf(comNumber) + '=' + EncodeIniText(devicePath) + '\n');
+  return WriteEntry(m_path, comNumber, KeyOf(comNumber) + '=' + EncodeIniText(devicePath) + '\n');
 }
 
-bool PortMap::Clear(int comNumber) const { return WriteEntry(m_path, comNumber, {}); }
+bool PortMap::Clear(int comNumber) const {
+  return WriteEntry(m_path, comNumber, {});
+}
 
 std::map<int, std::string> PortMap::Entries() const {
   const QSettings settings(m_path, QSettings::IniFormat);

@@ -1,9 +1,7 @@
 #include "profilestore.h"
 
 #include <QSettings>
-#include <QStringList>
 #include <QVariant>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,18 +72,13 @@ std::int32_t ReadNumber(const QVariant& value, std::int32_t fallback) {
   return ok ? number : fallback;
 }
 
-std::string ReadText(const QVariant& value, std::string_view fallback) {
-  if (!value.isValid()) return std::string(fallback);
-  if (value.typeId() == QMetaType::QStringList)
-    return value.toStringList().join(QStringLiteral(", ")).toStdString();
-  return value.toString().toStdString();
-}
-
 }  // namespace
 
 ProfileStore::ProfileStore(QString path) : m_path(std::move(path)) {}
 
-QString ProfileStore::DefaultPath() { return DefaultSettingsPath(); }
+QString ProfileStore::DefaultPath() {
+  return DefaultSettingsPath();
+}
 
 void ProfileStore::LoadProfile(ConverterConfig& config) const {
   QSettings settings(m_path, QSettings::IniFormat);
@@ -96,7 +89,7 @@ void ProfileStore::LoadProfile(ConverterConfig& config) const {
     if (key.number != nullptr)
       config.*key.number = ReadNumber(value, key.numberDefault);
     else
-      config.*key.text = ReadText(value, key.textDefault);
+      config.*key.text = TextSetting(value).value_or(std::string(key.textDefault));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include "inifile.h"
 
@@ -31,6 +32,13 @@ bool ReadExisting(const QString& path, QByteArray& contents, QDateTime& modified
 QString DefaultSettingsPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/CORVANE/CORVANE.conf");
+}
+
+std::optional<std::string> TextSetting(const QVariant& value) {
+  if (!value.isValid()) return std::nullopt;
+  if (value.typeId() == QMetaType::QStringList)
+    return value.toStringList().join(QStringLiteral(", ")).toStdString();
+  return value.toString().toStdString();
 }
 
 bool RewriteIniSection(const QString& path, QByteArrayView section,

@@ -5,7 +5,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <span>
 
 namespace corvane {
@@ -21,6 +20,11 @@ QString DefaultSettingsPath();
 // exactly as it was. Nothing is written when the contents would not change.
 // Returns false when the old file cannot be read (it is then not touched)
 // or the new one cannot be written.
+// The text of a value that QSettings read from the file: nullopt for a
+// missing key (or "@Invalid()"); a value that a hand edit left as an
+// unquoted list ("00,00") has its parts joined by ", ".
+std::optional<std::string> TextSetting(const QVariant& value);
+
 bool RewriteIniSection(const QString& path, QByteArrayView section,
                        std::span<const QByteArrayView> keys, QByteArrayView lines);
 

@@ -1,13 +1,11 @@
 #include "profilestore.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QtGlobal>
-
-#include <sys/resource.h>
-
 #include <csignal>
 #include <cstdint>
 #include <limits>
@@ -438,6 +436,9 @@ TEST_F(ProfileStoreTest, SaveToAnUnwritablePlaceFails) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(ProfileStore(c.path).SaveProfile(DistinctStored())) << c.name;
+    ConverterConfig loaded = Sentinel();
+    ProfileStore(c.path).LoadProfile(loaded);
+    EXPECT_EQ(loaded, WithStoredDefaults(Sentinel())) << c.name;
   }
   QFile file(blocker);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
