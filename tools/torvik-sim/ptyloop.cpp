@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +32,13 @@ using Clock = std::chrono::steady_clock;
 
 // Longest dump in the trace; a flood is summarised instead.
 constexpr std::size_t kTraceDumpLimit = 64;
+
+// Before vanishing: how long written bytes take to reach the slave, how
+// often to look whether the client has read them, and when to give up on a
+// client that does not read.
+constexpr auto kVanishSettle = std::chrono::milliseconds(5);
+constexpr auto kVanishPoll = std::chrono::milliseconds(5);
+constexpr auto kVanishLingerLimit = std::chrono::seconds(2);
 
 class Fd {
  public:
@@ -69,6 +78,9 @@ class PtySimulator {
   void Schedule(const SimReply& reply, Clock::time_point requestEnd);
   void MoveDueWrites(Clock::time_point now);
   bool Flush();
+  // Closing the master hangs up the slave and throws away what the client
+  // has not read yet; the bytes sent before vanishing must reach it first.
+  bool ClientHasReadAll(Clock::time_point now);
 
   SimOptions m_options;
   SimConverter m_converter;
@@ -82,6 +94,7 @@ class PtySimulator {
   Clock::time_point m_busyUntil{};
   std::vector<std::uint8_t> m_writing;
   bool m_vanishArmed = false;
+  std::optional<Clock::time_point> m_vanishFlushedAt;
 };
 
 void PtySimulator::Log(const std::string& line) {
@@ -178,12 +191,12 @@ void PtySimulator::Schedule(const SimReply& reply, Clock::time_point requestEnd)
   if (reply.strayCount > 0) {
     first.traceLines.push_back("tx stray " + FormatHexBytes(all.first(reply.strayCount)));
   }
-  const auto answer = all.subspan(reply.strayCount);
+  const auto answer = all.first(count).subspan(reply.strayCount);
   std::string line = answer.size() <= kTraceDumpLimit
                          ? "tx " + FormatHexBytes(answer)
                          : "tx " + std::to_string(answer.size()) + " bytes";
   if (steps.size() > 1) line += " in " + std::to_string(steps.size()) + " writes";
-  if (reply.vanishAt) line += ", vanishing after " + std::to_string(*reply.vanishAt) + " bytes";
+  if (reply.vanishAt) line += ", then vanishing";
   first.traceLines.push_back(line);
 }
 
@@ -195,6 +208,15 @@ void PtySimulator::MoveDueWrites(Clock::time_point now) {
     m_vanishArmed = write.vanishAfter;
     m_queue.pop_front();
   }
+}
+
+bool PtySimulator::ClientHasReadAll(Clock::time_point now) {
+  if (!m_vanishFlushedAt) m_vanishFlushedAt = now;
+  // The tty layer hands written bytes to the slave asynchronously.
+  if (now - *m_vanishFlushedAt < kVanishSettle) return false;
+  if (now - *m_vanishFlushedAt > kVanishLingerLimit) return true;  // nobody is reading
+  int queued = 0;
+  return ioctl(m_heldSlave.Get(), TIOCINQ, &queued) != 0 || queued == 0;
 }
 
 bool PtySimulator::Flush() {
@@ -216,17 +238,23 @@ int PtySimulator::Run(std::ostream& out) {
   for (;;) {
     const Clock::time_point now = Clock::now();
     MoveDueWrites(now);
+    std::optional<Clock::time_point> wake;
     if (Flush() && m_vanishArmed) {
-      Log("vanished");
-      m_heldSlave.Reset();
-      m_master.Reset();
-      return 0;
+      if (ClientHasReadAll(now)) {
+        Log("vanished");
+        m_heldSlave.Reset();
+        m_master.Reset();
+        return 0;
+      }
+      wake = now + kVanishPoll;
+    } else if (!m_vanishArmed && !m_queue.empty()) {
+      wake = m_queue.front().due;
     }
 
     timespec wait{};
     timespec* waitPtr = nullptr;
-    if (!m_vanishArmed && !m_queue.empty()) {
-      const auto left = std::max(Clock::duration::zero(), m_queue.front().due - now);
+    if (wake) {
+      const auto left = std::max(Clock::duration::zero(), *wake - now);
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
       wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);

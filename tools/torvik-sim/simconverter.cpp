@@ -12,7 +12,9 @@ bool Equals(std::span<const std::uint8_t> frame, const std::array<std::uint8_t, 
   return std::equal(frame.begin(), frame.end(), expected.begin(), expected.end());
 }
 
-std::int32_t DeviceType(SimModel model) { return model == SimModel::TorvikA ? 0 : 1; }
+std::int32_t DeviceType(SimModel model) {
+  return model == SimModel::TorvikA ? 0 : 1;
+}
 
 // Line noise that cannot be taken for a reply header.
 std::vector<std::uint8_t> Garbage(std::size_t count) {

@@ -83,9 +83,8 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
   const std::pair<std::string_view, ValueParser> valued[] = {
       {"--model",
        [&](std::string_view v) {
-         if (v == "A" || v == "a") o.model = SimModel::TorvikA;
-         else if (v == "B" || v == "b") o.model = SimModel::TorvikB;
-         else return false;
+         if (v != "A" && v != "a" && v != "B" && v != "b") return false;
+         o.model = (v == "A" || v == "a") ? SimModel::TorvikA : SimModel::TorvikB;
          return true;
        }},
       {"--block",
@@ -96,7 +95,8 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
          return true;
        }},
       {"--ignore", [&](std::string_view v) { return ParseCount(v, o.ignoreCount); }},
-      {"--pieces", [&](std::string_view v) { return ParseCount(v, o.pieceSize) && o.pieceSize > 0; }},
+      {"--pieces",
+       [&](std::string_view v) { return ParseCount(v, o.pieceSize) && o.pieceSize > 0; }},
       {"--piece-gap",
        [&](std::string_view v) {
          pieceGapGiven = true;
@@ -128,8 +128,8 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
        }},
   };
   const std::pair<std::string_view, bool*> flags[] = {
-      {"--silent", &o.silent},         {"--bad-check", &o.badCheck}, {"--stray-every", &o.strayEvery},
-      {"--wire", &o.wire},             {"--trace", &o.trace},
+      {"--silent", &o.silent}, {"--bad-check", &o.badCheck}, {"--stray-every", &o.strayEvery},
+      {"--wire", &o.wire},     {"--trace", &o.trace},
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -166,8 +166,12 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
   return result;
 }
 
-std::string_view SimUsage() { return kUsage; }
+std::string_view SimUsage() {
+  return kUsage;
+}
 
-std::uint32_t LinkBaudRate(SimModel model) { return model == SimModel::TorvikA ? 57600 : 19200; }
+std::uint32_t LinkBaudRate(SimModel model) {
+  return model == SimModel::TorvikA ? 57600 : 19200;
+}
 
 }  // namespace corvane::sim

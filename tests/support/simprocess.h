@@ -1,0 +1,60 @@
+// A torvik-sim child process for tests: started with chosen options, its
+// pseudo-terminal path read from its first output line, stopped with
+// SIGTERM when the test is done with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::test {
+
+class SimProcess {
+ public:
+  SimProcess() = default;
+  ~SimProcess();  // stops a running simulator (SIGTERM, then SIGKILL)
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  // Starts TORVIK_SIM_PATH with `args` and waits up to `timeout` for the
+  // pseudo-terminal path. With `captureStderr`, what the simulator writes
+  // on standard error (its --trace, its complaints) is kept for Stderr();
+  // otherwise it goes to the test's own standard error. Returns false, with
+  // Error() telling why, when the process cannot be started or prints no
+  // path in time (it is stopped then).
+  bool Start(const std::vector<std::string>& args, bool captureStderr = false,
+             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // Sends SIGTERM and waits up to `timeout` for the process to end; after
+  // that it is killed. Returns the exit status (128 + signal number when a
+  // signal ended it), nullopt when it had to be killed or never ran.
+  std::optional<int> Stop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // Waits up to `timeout` for the process to end by itself. Returns its
+  // exit status as Stop() does, nullopt while it still runs.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+  // Everything written on standard error so far (only with captureStderr).
+  std::string Stderr() const;
+
+  const std::string& PtyPath() const { return m_ptyPath; }
+  const std::string& Error() const { return m_error; }
+  pid_t Pid() const { return m_pid; }
+  bool IsRunning() const { return m_pid > 0; }
+
+ private:
+  std::optional<int> Reap(std::chrono::milliseconds timeout);
+  void CloseFds();
+
+  pid_t m_pid = -1;
+  int m_pidFd = -1;
+  int m_stdout = -1;
+  int m_stderr = -1;
+  std::string m_ptyPath;
+  std::string m_error;
+};
+
+}  // namespace corvane::test
