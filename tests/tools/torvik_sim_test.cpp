@@ -1,6 +1,8 @@
 // torvik-sim end to end: the child process on its pseudo-terminal, spoken to
 // through the slave side the way the tool speaks to a serial port.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <ostream>
@@ -227,14 +229,19 @@ TEST_F(TorvikSimTest, SigtermEndsWithStatusZeroWhileAReplyIsPending) {
   EXPECT_LE(Clock::now() - stopping, 2000ms);
 }
 
-TEST_F(TorvikSimTest, PortSurvivesCloseAndReopen) {
+TEST_F(TorvikSimTest, PortSurvivesCloseAndReopenUnderTheToolsLock) {
   Begin({});
   EXPECT_EQ(Exchange(kOtherWrite, 5), kWriteAck);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     m_port.Close();
     ASSERT_TRUE(m_port.Open(m_sim.PtyPath()));
+    // Locked as the tool locks a port: the simulator's own hold on the
+    // slave must not stand in the way.
+    ASSERT_EQ(flock(m_port.Fd(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(m_port.Fd(), TIOCEXCL), 0);
     EXPECT_EQ(Exchange(kRead, 33), kOtherReply);
+    ioctl(m_port.Fd(), TIOCNXCL);
   }
 }
 
