@@ -1,0 +1,203 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>corvane::CCanPage</name>
+    <message>
+        <source>CAN</source>
+        <translation>CAN参数</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Standard Frame</source>
+        <translation>标准帧</translation>
+    </message>
+    <message>
+        <source>Extended Frame</source>
+        <translation>扩展帧</translation>
+    </message>
+    <message>
+        <source>Dual</source>
+        <translation>双滤波</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>单滤波</translation>
+    </message>
+    <message>
+        <source>C&amp;ustom mask</source>
+        <translation>自定义屏蔽码</translation>
+    </message>
+    <message>
+        <source>Baudr&amp;ate:</source>
+        <translation>波特率(&amp;A):</translation>
+    </message>
+    <message>
+        <source>&amp;BTR0/1:</source>
+        <translation>&amp;BTR0/1:</translation>
+    </message>
+    <message>
+        <source>&amp;Filter Mode:</source>
+        <translation>接收过滤模式(&amp;F):</translation>
+    </message>
+    <message>
+        <source>Frame &amp;Format:</source>
+        <translation>帧类型(&amp;T):</translation>
+    </message>
+    <message>
+        <source>&amp;Identifier(Tx):</source>
+        <translation>发送标识符(&amp;I):</translation>
+    </message>
+    <message>
+        <source>Acceptance &amp;Code:</source>
+        <translation>过滤验收码(&amp;C):</translation>
+    </message>
+    <message>
+        <source>Acceptance &amp;Mask:</source>
+        <translation>过滤屏蔽码(&amp;M):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Identifier</source>
+        <translation>标识符</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::CSerialPage</name>
+    <message>
+        <source>Serial</source>
+        <translation>串口参数</translation>
+    </message>
+    <message>
+        <source>No parity</source>
+        <translation>无校验</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2停止位</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>硬件</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Ba&amp;udrate:</source>
+        <translation>波特率(&amp;U):</translation>
+    </message>
+    <message>
+        <source>&amp;Parity:</source>
+        <translation>奇偶校验(&amp;P):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>&amp;Data Bit:</source>
+        <translation>数据位(&amp;D):</translation>
+    </message>
+    <message>
+        <source>&amp;Stop Bit:</source>
+        <translation>停止位(&amp;S):</translation>
+    </message>
+    <message>
+        <source>&amp;Flow Ctrl:</source>
+        <translation>流控制(&amp;F):</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::CTranPage</name>
+    <message>
+        <source>Conversion</source>
+        <comment>page</comment>
+        <translation>转换参数</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>透明转换</translation>
+    </message>
+    <message>
+        <source>Transparent with ID</source>
+        <translation>透明带标识转换</translation>
+    </message>
+    <message>
+        <source>MODBUS Convert</source>
+        <translation>MODBUS转换</translation>
+    </message>
+    <message>
+        <source>Dual Direction</source>
+        <translation>双向</translation>
+    </message>
+    <message>
+        <source>Serial → CAN</source>
+        <translation>仅 串口 → CAN</translation>
+    </message>
+    <message>
+        <source>Serial ← CAN</source>
+        <translation>仅 串口 ← CAN</translation>
+    </message>
+    <message>
+        <source>Allow a serial frames to contain CAN Frame ID</source>
+        <translation>允许CAN帧ID转发到串行帧中</translation>
+    </message>
+    <message>
+        <source>Allow a serial frame to contain CAN Frame Information</source>
+        <translation>允许CAN帧信息转发到串行帧中</translation>
+    </message>
+    <message>
+        <source>Conversion</source>
+        <comment>section</comment>
+        <translation>转换</translation>
+    </message>
+    <message>
+        <source>Position of CAN Frame ID</source>
+        <translation>CAN标识符在串行帧中的位置:</translation>
+    </message>
+    <message>
+        <source>Offset:</source>
+        <translation>起始偏移:</translation>
+    </message>
+    <message>
+        <source>Length:</source>
+        <translation>长度:</translation>
+    </message>
+    <message>
+        <source>Conversion &amp;Mode:</source>
+        <translation>转换模式(&amp;M):</translation>
+    </message>
+    <message>
+        <source>Conversion &amp;Direction:</source>
+        <translation>转换方向(&amp;I):</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Interval between two frames:</source>
+        <translation>串行帧之间的时间间隔为每隔</translation>
+    </message>
+    <message>
+        <source>characters</source>
+        <translation>个字符的时间</translation>
+    </message>
+</context>
+</TS>

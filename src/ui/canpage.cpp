@@ -1,0 +1,156 @@
+#include "canpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "dataexchange.h"
+#include "hexedit.h"
+#include "icons.h"
+#include "pagelists.h"
+
+namespace corvane {
+namespace {
+
+// Length limits of the hexadecimal fields: one byte, two bytes, four bytes
+// as "00", "00 00" and "00 00 00 00".
+constexpr int kOneByte = 2;
+constexpr int kTwoBytes = 5;
+constexpr int kFourBytes = 11;
+
+}  // namespace
+
+CCanPage::CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
+    : ParameterPage(config, build, messages, tr("CAN"), parent) {
+  BuildLayout();
+  UpdateData(false);
+  ApplyControlRules();
+}
+
+CHexEdit* CCanPage::AddHexField(const char* name, const QRect& units, int lengthLimit) {
+  auto* field = new CHexEdit(this);
+  field->setObjectName(QLatin1String(name));
+  field->SetLengthLimit(lengthLimit);
+  Place(*field, units);
+  return field;
+}
+
+void CCanPage::BuildLayout() {
+  QStringList bitRates{tr("Custom")};
+  for (std::size_t i = 1; i < CanBtrPresets.size(); ++i) {
+    bitRates << QString::fromUtf8(CanBtrPresets[i].text.data(),
+                                  static_cast<qsizetype>(CanBtrPresets[i].text.size()));
+  }
+  m_baudRateList = MakeList(this, "baudRateList", bitRates);
+  PlaceList(*m_baudRateList, {ByBuild(90, 84), 18, ByBuild(42, 48), 84});
+  m_btr0Edit = AddHexField("btr0Edit", {186, 18, 12, 12}, kOneByte);
+  m_btr1Edit = AddHexField("btr1Edit", {198, 18, 12, 12}, kOneByte);
+  m_frameTypeList =
+      MakeList(this, "frameTypeList", {tr("Standard Frame"), tr("Extended Frame")});
+  PlaceList(*m_frameTypeList, {ByBuild(90, 84), 36, ByBuild(66, 48), 36});
+  m_idEdit = AddHexField("idEdit", {108, 72, 54, 12}, kFourBytes);
+  m_filterModeList = MakeList(this, "filterModeList", {tr("Dual"), tr("Single")});
+  PlaceList(*m_filterModeList, {108, 90, 48, 36});
+  m_customMaskCheck = new QCheckBox(tr("C&ustom mask"), this);
+  m_customMaskCheck->setObjectName(QStringLiteral("customMaskCheck"));
+  Place(*m_customMaskCheck, {162, 91, ByBuild(58, 64), 10});
+  m_acptCodeEdit = AddHexField("acptCodeEdit", {108, 108, 54, 12}, kFourBytes);
+  m_acptMaskEdit = AddHexField("acptMaskEdit", {108, 126, 54, 12}, kFourBytes);
+
+  AddLabel("baudRateLabel", tr("Baudr&ate:"), {42, 20, 42, 8}, m_baudRateList);
+  AddLabel("btrLabel", tr("&BTR0/1:"), {156, 20, 30, 8}, m_btr0Edit);
+  AddLabel("filterModeLabel", tr("&Filter Mode:"), {42, 92, 66, 8}, m_filterModeList);
+  AddLabel("frameTypeLabel", tr("Frame &Format:"), {42, 38, ByBuild(48, 42), 8}, m_frameTypeList);
+  AddLabel("idLabel", tr("&Identifier(Tx):"), {42, 74, 60, 8}, m_idEdit);
+  m_acptCodeLabel =
+      AddLabel("acptCodeLabel", tr("Acceptance &Code:"), {42, 110, 60, 8}, m_acptCodeEdit);
+  m_acptMaskLabel =
+      AddLabel("acptMaskLabel", tr("Acceptance &Mask:"), {42, 128, 60, 8}, m_acptMaskEdit);
+  AddIcon(CanPageIcon(), {6, 18, 20, 20});
+  AddLabel("generalLabel", tr("General"), {6, 2, ByBuild(26, 17), 8});
+  AddLine({42, 6, 185, 1});
+  AddLine({42, 60, 184, 1});
+  AddLabel("identifierLabel", tr("Identifier"), {6, 56, ByBuild(30, 25), 8});
+  AddLabel("bpsLabel", QStringLiteral("bps"), {135, 19, 12, 8});
+  AddLabel("idHexLabel", QStringLiteral("(HEX)"), {165, 74, 19, 8});
+  AddLabel("acptCodeHexLabel", QStringLiteral("(HEX)"), {165, 110, 19, 8});
+  AddLabel("acptMaskHexLabel", QStringLiteral("(HEX)"), {165, 128, 19, 8});
+  AddLabel("btrHexLabel", QStringLiteral("(HEX)"), {210, 20, 19, 8});
+
+  // The dual-filter halves lie exactly over the halves of the whole fields;
+  // the rules show one group and hide the other.
+  m_acptCodeLeftEdit = AddHexField("acptCodeLeftEdit", {108, 108, 27, 12}, kTwoBytes);
+  m_acptCodeRightEdit = AddHexField("acptCodeRightEdit", {135, 108, 27, 12}, kTwoBytes);
+  m_acptMaskLeftEdit = AddHexField("acptMaskLeftEdit", {108, 126, 27, 12}, kTwoBytes);
+  m_acptMaskRightEdit = AddHexField("acptMaskRightEdit", {135, 126, 27, 12}, kTwoBytes);
+
+  connect(m_baudRateList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
+  connect(m_frameTypeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
+  connect(m_filterModeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
+  connect(m_customMaskCheck, &QCheckBox::clicked, this, &CCanPage::ApplyCustomMaskRule);
+}
+
+bool CCanPage::UpdateData(bool saveAndValidate) {
+  ConverterConfig& c = Config();
+  DataExchange dx(saveAndValidate, Messages(), *this);
+  dx.List(*m_baudRateList, c.CanBaudrate);
+  dx.Text(*m_btr0Edit, c.CanBTR0);
+  dx.Text(*m_btr1Edit, c.CanBTR1);
+  dx.List(*m_frameTypeList, c.CanFrameType);
+  dx.List(*m_filterModeList, c.CanFiterMode);
+  dx.Text(*m_idEdit, c.CanID);
+  dx.Text(*m_acptCodeEdit, c.CanAcptCode);
+  dx.Text(*m_acptCodeLeftEdit, c.CanAcptCodeLeft);
+  dx.Text(*m_acptCodeRightEdit, c.CanAcptCodeRight);
+  dx.Text(*m_acptMaskEdit, c.CanAcptMask);
+  dx.Text(*m_acptMaskLeftEdit, c.CanAcptMaskLeft);
+  dx.Text(*m_acptMaskRightEdit, c.CanAcptMaskRight);
+  dx.Check(*m_customMaskCheck, c.CanCustomMask);
+  return dx.Ok();
+}
+
+void CCanPage::ApplyControlRules() {
+  UpdateData(true);
+  ConverterConfig& c = Config();
+
+  const bool preset = ApplyBtrPreset(c);
+  SetControlEnabled(*m_btr0Edit, !preset);
+  SetControlEnabled(*m_btr1Edit, !preset);
+
+  const bool dual = c.CanFiterMode == 0;
+  for (QWidget* half : {m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskLeftEdit,
+                        m_acptMaskRightEdit}) {
+    half->setVisible(dual);
+  }
+  m_acptCodeEdit->setVisible(!dual);
+  m_acptMaskEdit->setVisible(!dual);
+  // The accelerators lead to whichever code and mask fields are on show.
+  m_acptCodeLabel->setBuddy(dual ? m_acptCodeLeftEdit : m_acptCodeEdit);
+  m_acptMaskLabel->setBuddy(dual ? m_acptMaskLeftEdit : m_acptMaskEdit);
+
+  UpdateData(false);
+  ApplyCustomMaskRule();
+}
+
+void CCanPage::ApplyCustomMaskRule() {
+  UpdateData(true);
+  ConverterConfig& c = Config();
+  ApplyCustomMask(c, PageBuild());
+  const bool editable = c.CanCustomMask != 0;
+  SetControlEnabled(*m_acptMaskEdit, editable);
+  SetControlEnabled(*m_acptMaskLeftEdit, editable);
+  SetControlEnabled(*m_acptMaskRightEdit, editable);
+  UpdateData(false);
+}
+
+void CCanPage::OnEnable(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           m_baudRateList, m_btr0Edit, m_btr1Edit, m_frameTypeList, m_filterModeList, m_idEdit,
+           m_acptCodeEdit, m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskEdit,
+           m_acptMaskLeftEdit, m_acptMaskRightEdit, m_customMaskCheck}) {
+    SetControlEnabled(*control, enabled);
+  }
+  if (enabled) ApplyControlRules();
+}
+
+}  // namespace corvane

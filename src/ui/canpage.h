@@ -1,0 +1,68 @@
+// The CAN page: bit rate (a preset or custom bus timing registers), frame
+// format, transmit identifier and the single or dual acceptance filter.
+#pragma once
+
+#include "parameterpage.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace corvane {
+
+class CHexEdit;
+
+class CCanPage : public ParameterPage {
+  Q_OBJECT
+
+ public:
+  // Builds the page over the CAN group of `config`, which the window owns
+  // and which outlives the page, then runs the creation handler: lists
+  // filled, values shown, field lengths set, ApplyControlRules run (which
+  // writes the preset and the custom-mask state back into `config`).
+  CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages,
+           QWidget* parent = nullptr);
+
+  // Order: CanBaudrate, CanBTR0, CanBTR1, CanFrameType, CanFiterMode, CanID,
+  // CanAcptCode, CanAcptCodeLeft, CanAcptCodeRight, CanAcptMask,
+  // CanAcptMaskLeft, CanAcptMaskRight, CanCustomMask. Hidden and disabled
+  // fields take part. Cannot fail.
+  bool UpdateData(bool saveAndValidate) override;
+
+  // Controls to values; the BTR fields editable only for Custom and, for a
+  // preset bit rate, filled with the preset's texts (no bit rate selected:
+  // both kept); the dual halves shown in place of the whole code and mask
+  // for Dual; values to controls; then ApplyCustomMaskRule. Runs on a change
+  // of the three lists, on enabling and after Default.
+  void ApplyControlRules();
+
+  // Controls to values; the mask fields follow the custom-mask flag (clear:
+  // zeros and greyed; set: editable, and in the English build all ones);
+  // values to controls. Runs on a click of the custom-mask box.
+  void ApplyCustomMaskRule();
+
+ protected:
+  void OnEnable(bool enabled) override;
+
+ private:
+  void BuildLayout();
+  CHexEdit* AddHexField(const char* name, const QRect& units, int lengthLimit);
+
+  QComboBox* m_baudRateList = nullptr;
+  CHexEdit* m_btr0Edit = nullptr;
+  CHexEdit* m_btr1Edit = nullptr;
+  QComboBox* m_frameTypeList = nullptr;
+  CHexEdit* m_idEdit = nullptr;
+  QComboBox* m_filterModeList = nullptr;
+  QCheckBox* m_customMaskCheck = nullptr;
+  CHexEdit* m_acptCodeEdit = nullptr;
+  CHexEdit* m_acptMaskEdit = nullptr;
+  CHexEdit* m_acptCodeLeftEdit = nullptr;
+  CHexEdit* m_acptCodeRightEdit = nullptr;
+  CHexEdit* m_acptMaskLeftEdit = nullptr;
+  CHexEdit* m_acptMaskRightEdit = nullptr;
+  QLabel* m_acptCodeLabel = nullptr;
+  QLabel* m_acptMaskLabel = nullptr;
+};
+
+}  // namespace corvane

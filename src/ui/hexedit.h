@@ -1,0 +1,42 @@
+// The entry field of register, identifier and filter values: hexadecimal
+// digits and blanks as typed characters, nothing else.
+#pragma once
+
+#include <QLineEdit>
+
+namespace corvane {
+
+// Filters typed characters only. Passed: 0-9, A-F, a-f (case kept), space,
+// Backspace, Ctrl+C and Ctrl+V. Every other typed character (other letters,
+// punctuation, Ctrl+X, Ctrl+Z, Ctrl+A, anything outside ASCII, input-method
+// results) is dropped without a sound; text, caret and selection stay.
+// Keys that type nothing keep their editing role (Delete, arrows, Home, End,
+// Shift+Delete, Ctrl+Insert, Shift+Insert), and pasted text, dropped text
+// and text set by the program are not filtered. The field holds no value of
+// its own; the owning page exchanges its text.
+class CHexEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit CHexEdit(QWidget* parent = nullptr);
+
+  // Limits typing and pasting to `characters`. Text longer than that, set by
+  // the program, stays whole.
+  void SetLengthLimit(int characters);
+  int LengthLimit() const { return m_lengthLimit; }
+
+  // Shows `text` in full, even beyond the length limit (a value from the
+  // profile is shown as stored); the limit again binds once the text fits.
+  void SetTextUnfiltered(const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  void FollowLengthLimit();
+
+  int m_lengthLimit;
+};
+
+}  // namespace corvane

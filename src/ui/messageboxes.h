@@ -1,0 +1,39 @@
+// The one way the user interface shows a message box, so that tests can see
+// every prompt without a modal loop blocking them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+enum class MessageIcon { None, Warning };
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+
+  // Shows a modal box with an OK button only and returns when it is closed.
+  // `caption` is the box's title, `text` its message, `icon` the picture on
+  // its left (None for the window's own result messages, Warning for the
+  // integer prompt of a number field). `parent` owns the box; null lets the
+  // box stand alone. Never fails.
+  void Show(const QString& caption, const QString& text, MessageIcon icon,
+            QWidget* parent = nullptr) {
+    Present(caption, text, icon, parent);
+  }
+
+ protected:
+  virtual void Present(const QString& caption, const QString& text, MessageIcon icon,
+                       QWidget* parent) = 0;
+};
+
+// The boxes of the real program, on QMessageBox.
+class QtMessageBoxes final : public MessageBoxes {
+ protected:
+  void Present(const QString& caption, const QString& text, MessageIcon icon,
+               QWidget* parent) override;
+};
+
+}  // namespace corvane

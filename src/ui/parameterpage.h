@@ -1,0 +1,111 @@
+// What the three parameter pages share: the bond to their group of the
+// configuration record, the enable handler, and placement by dialog units.
+#pragma once
+
+#include <QIcon>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "converterconfig.h"
+#include "dialogunits.h"
+
+class QComboBox;
+class QLabel;
+
+namespace corvane {
+
+class MessageBoxes;
+class SpinArrows;
+
+class ParameterPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The tab text of the page in the running language.
+  QString Caption() const { return m_caption; }
+
+  // Exchanges the page's group of the record with its controls, in the
+  // page's field order. true: controls to values (validating number fields);
+  // false: values to controls. Returns false when a number field failed; the
+  // values from that field on then keep what they held.
+  virtual bool UpdateData(bool saveAndValidate) = 0;
+
+  // The page's enable handler. Greys exactly the page's value controls on
+  // false; on true enables them and re-applies the page's rules, even when
+  // the page was enabled already. Labels, icon and lines never change, so
+  // the page itself is never disabled as a widget.
+  void SetPageEnabled(bool enabled);
+  bool IsPageEnabled() const { return m_pageEnabled; }
+
+  Build PageBuild() const { return m_build; }
+
+  // The template size, 235 x 156 dialog units of the page font.
+  QSize sizeHint() const override;
+
+ protected:
+  ParameterPage(ConverterConfig& config, Build build, MessageBoxes& messages,
+                const QString& caption, QWidget* parent);
+
+  // Runs after the page's state has been set: grey or enable the value
+  // controls and, when enabled, re-apply the rules.
+  virtual void OnEnable(bool enabled) = 0;
+
+  ConverterConfig& Config() const { return m_config; }
+  MessageBoxes& Messages() const { return m_messages; }
+  bool Chinese() const { return m_build == Build::Chinese; }
+  // The English build's dialog units or the Chinese build's.
+  int ByBuild(int english, int chinese) const { return Chinese() ? chinese : english; }
+
+  // Enables a value control as a rule asks, but never on a disabled page.
+  void SetControlEnabled(QWidget& control, bool enabled) const;
+
+  // Placement in dialog units of the page font, kept and re-applied when the
+  // font changes. A list's height is that of its opened list; a line is at
+  // least two pixels high so that its etching shows.
+  void Place(QWidget& widget, const QRect& units);
+  void PlaceList(QComboBox& list, const QRect& units);
+  void PlaceLine(QWidget& line, const QRect& units);
+  // Arrows sit inside the right end of the field's rectangle, which the
+  // field gives up for them.
+  void PlaceField(QWidget& field, SpinArrows& arrows, const QRect& fieldUnits, int arrowsWidth);
+
+  // Template elements without a value. A label with an accelerator needs
+  // its buddy, which takes the focus on the accelerator.
+  QLabel* AddLabel(const char* name, const QString& text, const QRect& units,
+                   QWidget* buddy = nullptr);
+  QWidget* AddLine(const QRect& units);
+  QLabel* AddIcon(const QIcon& icon, const QRect& units);
+
+  void changeEvent(QEvent* event) override;
+
+ private:
+  enum class Kind { Plain, List, Line, Icon };
+  struct Placement {
+    QWidget* widget;
+    QRect units;
+    Kind kind;
+    QIcon icon;  // for Kind::Icon
+  };
+  struct FieldWithArrows {
+    QWidget* field;
+    SpinArrows* arrows;
+    QRect units;
+    int arrowsWidth;
+  };
+
+  void ApplyPlacement(const Placement& placement, const DialogUnits& du) const;
+  void ApplyPlacement(const FieldWithArrows& placement, const DialogUnits& du) const;
+  void ApplyAllPlacements() const;
+
+  ConverterConfig& m_config;
+  Build m_build;
+  MessageBoxes& m_messages;
+  QString m_caption;
+  bool m_pageEnabled = true;
+  std::vector<Placement> m_placements;
+  std::vector<FieldWithArrows> m_fieldsWithArrows;
+};
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+// The Chinese build: its catalogue loaded, the pages speak Chinese.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTranslator>
+
+#include "canpage.h"
+#include "chinesetranslation.h"
+#include "pagetesting.h"
+#include "serialpage.h"
+#include "tranpage.h"
+
+namespace corvane {
+namespace {
+
+class ChineseTranslationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    translator = InstallChineseTranslation(*QCoreApplication::instance());
+    ASSERT_NE(nullptr, translator);
+  }
+  void TearDown() override {
+    if (translator) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
+
+  QTranslator* translator = nullptr;
+};
+
+TEST_F(ChineseTranslationTest, ConversionPage) {
+  PageHarness<CTranPage> h(Build::Chinese);
+  EXPECT_EQ(QStringLiteral("转换参数"), h.page->Caption());
+  EXPECT_EQ(QStringList({"透明转换", "透明带标识转换", "MODBUS转换"}),
+            Items(h.Get<QComboBox>("modeList")));
+  EXPECT_EQ(QStringList({"双向", "仅 串口 → CAN", "仅 串口 ← CAN"}),
+            Items(h.Get<QComboBox>("directionList")));
+  EXPECT_EQ(QStringLiteral("转换"), h.Get<QLabel>("conversionLabel").text());
+  EXPECT_EQ(QStringLiteral("转换模式(&M):"), h.Get<QLabel>("modeLabel").text());
+  EXPECT_EQ(QStringLiteral("允许CAN帧ID转发到串行帧中"), h.Get<QCheckBox>("frameIdCheck").text());
+  EXPECT_EQ(QStringLiteral("个字符的时间"), h.Get<QLabel>("charactersLabel").text());
+}
+
+TEST_F(ChineseTranslationTest, SerialPage) {
+  PageHarness<CSerialPage> h(Build::Chinese);
+  EXPECT_EQ(QStringLiteral("串口参数"), h.page->Caption());
+  EXPECT_EQ(QStringList({"无校验", "偶校验", "奇校验", "2停止位"}),
+            Items(h.Get<QComboBox>("parityList")));
+  EXPECT_EQ(QStringList({"Xon/Xoff", "硬件", "无"}), Items(h.Get<QComboBox>("flowCtrlList")));
+  EXPECT_EQ(QStringLiteral("115200"), h.Get<QComboBox>("baudRateList").itemText(9));
+  EXPECT_EQ(QStringLiteral("波特率(&U):"), h.Get<QLabel>("baudRateLabel").text());
+  EXPECT_EQ(QStringLiteral("常规"), h.Get<QLabel>("generalLabel").text());
+}
+
+TEST_F(ChineseTranslationTest, CanPage) {
+  PageHarness<CCanPage> h(Build::Chinese);
+  EXPECT_EQ(QStringLiteral("CAN参数"), h.page->Caption());
+  const QStringList bitRates = Items(h.Get<QComboBox>("baudRateList"));
+  EXPECT_EQ(QStringLiteral("自定义"), bitRates.front());
+  EXPECT_EQ(QStringLiteral("1000 K"), bitRates.back());
+  EXPECT_EQ(QStringList({"标准帧", "扩展帧"}), Items(h.Get<QComboBox>("frameTypeList")));
+  EXPECT_EQ(QStringList({"双滤波", "单滤波"}), Items(h.Get<QComboBox>("filterModeList")));
+  EXPECT_EQ(QStringLiteral("自定义屏蔽码"), h.Get<QCheckBox>("customMaskCheck").text());
+  EXPECT_EQ(QStringLiteral("接收过滤模式(&F):"), h.Get<QLabel>("filterModeLabel").text());
+  EXPECT_EQ(QStringLiteral("&BTR0/1:"), h.Get<QLabel>("btrLabel").text());
+}
+
+TEST(EnglishTextTest, DirectionArrowsAreUnicode) {
+  PageHarness<CTranPage> h(Build::English);
+  EXPECT_EQ(QStringList({"Dual Direction", QStringLiteral("Serial \u2192 CAN"),
+                         QStringLiteral("Serial \u2190 CAN")}),
+            Items(h.Get<QComboBox>("directionList")));
+  EXPECT_EQ(QStringLiteral("Conversion"), h.page->Caption());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,12 @@
+#include "scenes.h"
+
+namespace corvane {
+
+const std::vector<Scene>& AllScenes() {
+  static const std::vector<Scene> scenes{
+      {"pages", DrawPages},
+  };
+  return scenes;
+}
+
+}  // namespace corvane
