@@ -1,0 +1,16 @@
+// Start-up of both programs: the application object, the Chinese catalogue
+// for the Chinese build, the main window, and the event loop until the
+// window closes.
+#pragma once
+
+#include "converterconfig.h"
+
+namespace corvane {
+
+inline constexpr char kVersion[] = "2.0.0.1";
+
+// Runs the program of `build`. Handles --version and --help before any
+// window exists. Returns the exit status.
+int RunCorvane(int argc, char** argv, Build build);
+
+}  // namespace corvane

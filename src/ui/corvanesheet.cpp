@@ -1,0 +1,239 @@
+#include "corvanesheet.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "busywait.h"
+#include "canpage.h"
+#include "configprotocol.h"
+#include "devicebar.h"
+#include "dialogunits.h"
+#include "icons.h"
+#include "messageboxes.h"
+#include "portname.h"
+#include "profilestore.h"
+#include "serialpage.h"
+#include "tranpage.h"
+
+namespace corvane {
+namespace {
+
+// Gap between the tabs and the button row, and from the tabs to the
+// window's lower edge in each build, in pixels.
+constexpr int kButtonGap = 6;
+constexpr int kBottomEnglish = 48;
+constexpr int kBottomChinese = 36;
+
+}  // namespace
+
+CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
+                             PortMapLookup portMap, QWidget* parent)
+    : QWidget(parent), m_build(build), m_messages(messages), m_profile(profile) {
+  m_port.SetPortMap(std::move(portMap));
+  setFont(TemplateFont(font()));
+
+  m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
+  m_deviceBar->SetConnectHandler(
+      [this](std::int32_t device, std::int32_t port) { return OnConnectDevice(device, port); });
+
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QStringLiteral("pageTabs"));
+  m_tranPage = new CTranPage(m_config, build, messages);
+  m_serialPage = new CSerialPage(m_config, build, messages);
+  m_canPage = new CCanPage(m_config, build, messages);
+  for (ParameterPage* page : std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
+    m_tabs->addTab(page, page->Caption());
+  m_deviceBar->SetPages({m_tranPage, m_serialPage, m_canPage});
+
+  const std::array<QString, 3> texts{tr("&Default"), tr("&Read"), tr("&Write")};
+  const std::array<const char*, 3> names{"defaultButton", "readButton", "writeButton"};
+  for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+    m_buttons[i] = new QPushButton(texts[i], this);
+    m_buttons[i]->setObjectName(QLatin1String(names[i]));
+  }
+  connect(m_buttons[0], &QPushButton::clicked, this, &CCORVANESheet::OnDefault);
+  connect(m_buttons[1], &QPushButton::clicked, this, &CCORVANESheet::OnRead);
+  connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);
+
+  InitDialog();
+}
+
+CCORVANESheet::~CCORVANESheet() = default;
+
+void CCORVANESheet::InitDialog() {
+  // A fixed-size dialog frame; only the English build can be minimised.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (m_build == Build::English) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setWindowTitle(QStringLiteral("Linkwright v2.0"));
+  setWindowIcon(ApplicationIcon());
+
+  LayOut();
+  SetCommandButtonsEnabled(false);
+
+  // From the last page to the first, so that Conversion is on show.
+  for (int i = m_tabs->count() - 1; i >= 0; --i) {
+    m_tabs->setCurrentIndex(i);
+    static_cast<ParameterPage*>(m_tabs->widget(i))->SetPageEnabled(false);
+  }
+
+  m_deviceBar->UpdateData(true);
+  TakePageValues();
+  m_profile.LoadProfile(m_config);
+  m_deviceBar->UpdateData(false);
+  ShowPageValues();
+}
+
+void CCORVANESheet::LayOut() {
+  const DialogUnits du(font());
+  const int margin = du.X(4);
+  const QSize barSize = m_deviceBar->sizeHint();
+  const QSize tabsSize = m_tabs->sizeHint();
+  const int width = std::max(barSize.width(), tabsSize.width() + 2 * margin);
+
+  m_deviceBar->setGeometry(0, 0, width, barSize.height());
+  const QRect tabs(margin, barSize.height(), tabsSize.width(), tabsSize.height());
+  m_tabs->setGeometry(tabs);
+
+  // The buttons in one row, right-aligned with the tabs.
+  const QSize buttonSize = du.Size(50, 14);
+  int right = tabs.right() + 1;
+  for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
+    right -= buttonSize.width();
+    (*it)->setGeometry(QRect(QPoint(right, tabs.bottom() + 1 + kButtonGap), buttonSize));
+    right -= kButtonGap;
+  }
+  const int bottom = m_build == Build::Chinese ? kBottomChinese : kBottomEnglish;
+  setFixedSize(width, tabs.bottom() + 1 + bottom);
+}
+
+void CCORVANESheet::TakePageValues() {
+  m_tranPage->UpdateData(true);
+  m_serialPage->UpdateData(true);
+  m_canPage->UpdateData(true);
+}
+
+void CCORVANESheet::ShowPageValues() {
+  m_tranPage->UpdateData(false);
+  m_serialPage->UpdateData(false);
+  m_canPage->UpdateData(false);
+}
+
+void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
+  for (QPushButton* button : m_buttons) button->setEnabled(enabled);
+}
+
+QString CCORVANESheet::Caption() const { return tr("Configration"); }
+
+void CCORVANESheet::Message(const QString& text) {
+  m_messages.Show(Caption(), text, MessageIcon::None, this);
+}
+
+void CCORVANESheet::ClosePort() {
+  try {
+    m_port.Close();
+  } catch (const SerialError& error) {
+    Message(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIndex) {
+  bool connected = false;
+  if (m_port.IsOpen()) {
+    ClosePort();
+  } else {
+    const std::uint32_t speed = LinkSpeedForDevice(deviceType);
+    // A model the list does not have has no link speed: refused like a
+    // port that cannot be opened.
+    if (speed == 0 || !m_port.Open(ComDeviceName(portIndex), speed, 8, 0, 0)) {
+      Message(tr("Invalid serial port!"));
+    } else if (m_build == Build::Chinese &&
+               !RunExchange([deviceType](ConfigProtocol& p) { return p.ProbeDevice(deviceType); })) {
+      ClosePort();
+      Message(tr("Device not connected!"));
+    } else {
+      connected = true;
+    }
+  }
+  SetCommandButtonsEnabled(connected);
+  return connected;
+}
+
+bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exchange) {
+  ConverterConfig work = m_config;
+  m_busy = true;
+  const bool ok = RunWhileBusy([&] {
+    ConfigProtocol protocol(m_port, work);
+    return exchange(protocol);
+  });
+  m_busy = false;
+  if (ok) m_config = work;
+  return ok;
+}
+
+void CCORVANESheet::OnDefault() {
+  TakePageValues();
+  ApplyFactoryValues(m_config);
+  ShowPageValues();
+  m_tranPage->ApplyControlRules();
+  m_canPage->ApplyControlRules();
+}
+
+void CCORVANESheet::OnRead() {
+  if (!m_port.IsOpen()) return;
+  TakePageValues();
+  const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
+  ShowPageValues();
+  if (ok) m_profile.SaveProfile(m_config);
+  Message(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"));
+  FinishCommand();
+}
+
+void CCORVANESheet::OnWrite() {
+  if (!m_port.IsOpen()) return;
+  TakePageValues();
+  const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
+  if (ok) m_profile.SaveProfile(m_config);
+  Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
+  ShowPageValues();
+  FinishCommand();
+}
+
+void CCORVANESheet::FinishCommand() {
+  if (m_closeWaiting) {
+    m_closeWaiting = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
+void CCORVANESheet::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (m_buttons[0]->isEnabled()) OnDefault();
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      OnRead();
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void CCORVANESheet::closeEvent(QCloseEvent* event) {
+  if (m_busy) {
+    m_closeWaiting = true;
+    event->ignore();
+    return;
+  }
+  if (m_port.IsOpen()) ClosePort();
+  event->accept();
+}
+
+}  // namespace corvane

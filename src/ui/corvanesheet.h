@@ -1,0 +1,101 @@
+// The program's main window: the device bar on top, the Conversion, Serial
+// and CAN pages in tabs below it, and the Default, Read and Write buttons.
+// It owns the serial channel and the configuration record that the pages
+// and the device bar edit, and carries out the three commands.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "converterconfig.h"
+#include "serialcomm.h"
+
+class QPushButton;
+class QTabWidget;
+
+namespace corvane {
+
+class CCORVANEDlg;
+class ConfigProtocol;
+class CCanPage;
+class CSerialPage;
+class CTranPage;
+class MessageBoxes;
+class ParameterPage;
+class ProfileStore;
+
+class CCORVANESheet : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds and initialises the window: device bar, tabs and buttons laid
+  // out, pages and buttons disabled, the profile loaded into the controls.
+  // `portMap` is consulted when a COM port name is translated.
+  CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
+                PortMapLookup portMap = {}, QWidget* parent = nullptr);
+  ~CCORVANESheet() override;
+
+  // Opens the port of `portIndex` (0: COM1) at the model's link speed, or
+  // closes the open one; the Chinese build probes the converter after
+  // opening. Enables the three command buttons when a port is open
+  // afterwards, which is the result.
+  bool OnConnectDevice(std::int32_t deviceType, std::int32_t portIndex);
+
+  // The commands of the three buttons (and of Enter and Esc).
+  void OnDefault();
+  void OnRead();
+  void OnWrite();
+
+  ConverterConfig& Config() { return m_config; }
+  const CSerialComm& Port() const { return m_port; }
+  CCORVANEDlg& DeviceBar() const { return *m_deviceBar; }
+  CTranPage& TranPage() const { return *m_tranPage; }
+  CSerialPage& SerialPage() const { return *m_serialPage; }
+  CCanPage& CanPage() const { return *m_canPage; }
+  QTabWidget& Tabs() const { return *m_tabs; }
+  QPushButton& DefaultButton() const { return *m_buttons[0]; }
+  QPushButton& ReadButton() const { return *m_buttons[1]; }
+  QPushButton& WriteButton() const { return *m_buttons[2]; }
+
+ protected:
+  // Enter runs Default, Esc runs Read; neither closes the window.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Closing the window closes the port. A close asked for while an exchange
+  // runs waits for its end.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void InitDialog();
+  void LayOut();
+  void TakePageValues();
+  void ShowPageValues();
+  void SetCommandButtonsEnabled(bool enabled);
+  QString Caption() const;
+  void Message(const QString& text);
+  // Closes the port; an OS failure of the close is shown in a box.
+  void ClosePort();
+  // Runs an exchange on a copy of the record off the user-interface thread;
+  // the copy replaces the record only when the exchange succeeded.
+  bool RunExchange(const std::function<bool(ConfigProtocol&)>& exchange);
+  // Ends a command: a close asked for while it ran happens now.
+  void FinishCommand();
+
+  Build m_build;
+  MessageBoxes& m_messages;
+  ProfileStore& m_profile;
+  ConverterConfig m_config;
+  CSerialComm m_port;
+  CCORVANEDlg* m_deviceBar = nullptr;
+  CTranPage* m_tranPage = nullptr;
+  CSerialPage* m_serialPage = nullptr;
+  CCanPage* m_canPage = nullptr;
+  QTabWidget* m_tabs = nullptr;
+  // Default, Read, Write.
+  std::array<QPushButton*, 3> m_buttons{};
+  bool m_busy = false;
+  bool m_closeWaiting = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,111 @@
+#include "devicebar.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "banner.h"
+#include "dataexchange.h"
+#include "dialogunits.h"
+#include "parameterpage.h"
+
+namespace corvane {
+namespace {
+
+// Template size of the bar, in dialog units.
+constexpr int kBarWidth = 248;
+constexpr int kBarHeight = 68;
+
+}  // namespace
+
+CCORVANEDlg::CCORVANEDlg(ConverterConfig& config, Build build, MessageBoxes& messages,
+                         QWidget* parent)
+    : QWidget(parent), m_config(config), m_build(build), m_messages(messages) {
+  setFont(TemplateFont(font()));
+  BuildLayout();
+  UpdateData(false);
+}
+
+void CCORVANEDlg::BuildLayout() {
+  const bool zh = m_build == Build::Chinese;
+  const DialogUnits du(font());
+
+  m_banner = new QLabel(this);
+  m_banner->setObjectName(QStringLiteral("bannerPicture"));
+  const QPixmap banner = BannerPixmap(m_build);
+  m_banner->setPixmap(banner);
+  m_banner->setGeometry(QRect(QPoint(0, 0), banner.size()));
+
+  m_modelList = new QComboBox(this);
+  m_modelList->setObjectName(QStringLiteral("modelList"));
+  m_modelList->addItems({QStringLiteral("TORVIK-A"), QStringLiteral("TORVIK-B")});
+
+  m_portList = new QComboBox(this);
+  m_portList->setObjectName(QStringLiteral("portList"));
+  for (int n = 1; n <= 8; ++n) m_portList->addItem(QStringLiteral("COM%1").arg(n));
+
+  m_connectButton = new QPushButton(tr("&Connect"), this);
+  m_connectButton->setObjectName(QStringLiteral("connectButton"));
+  connect(m_connectButton, &QPushButton::clicked, this, &CCORVANEDlg::OnConnect);
+
+  auto* modelLabel = new QLabel(tr("&Device:"), this);
+  modelLabel->setBuddy(m_modelList);
+  auto* portLabel = new QLabel(tr("COM &Port:"), this);
+  portLabel->setBuddy(m_portList);
+
+  // A closed drop-down list is as high as the toolkit draws it; its top is
+  // where the template puts it.
+  auto placeList = [&](QComboBox* list, int x, int y, int cx) {
+    list->setGeometry(du.X(x), du.Y(y), du.X(cx), list->sizeHint().height());
+  };
+  modelLabel->setGeometry(du.Rect(6, 50, zh ? 29 : 25, 8));
+  placeList(m_modelList, 36, 48, 60);
+  portLabel->setGeometry(du.Rect(102, 50, zh ? 37 : 34, 8));
+  placeList(m_portList, 144, 48, 42);
+  m_connectButton->setGeometry(du.Rect(193, 48, 50, 14));
+
+  setTabOrder(m_modelList, m_portList);
+  setTabOrder(m_portList, m_connectButton);
+}
+
+QSize CCORVANEDlg::sizeHint() const {
+  const DialogUnits du(font());
+  return {du.X(kBarWidth), du.Y(kBarHeight)};
+}
+
+bool CCORVANEDlg::UpdateData(bool saveAndValidate) {
+  DataExchange dx(saveAndValidate, m_messages, *this);
+  dx.List(*m_modelList, m_config.DeviceType);
+  dx.List(*m_portList, m_config.ConfigPort);
+  return dx.Ok();
+}
+
+void CCORVANEDlg::OnConnect() {
+  UpdateData(true);
+  const bool connected = m_connect && m_connect(m_config.DeviceType, m_config.ConfigPort);
+  m_connectButton->setText(connected ? tr("Dis&connect") : tr("&Connect"));
+  m_modelList->setEnabled(!connected);
+  m_portList->setEnabled(!connected);
+  UpdateData(false);
+  for (ParameterPage* page : m_pages) page->SetPageEnabled(connected);
+}
+
+void CCORVANEDlg::SetPortToolTips(const std::vector<QString>& tips) {
+  for (int i = 0; i < m_portList->count() && i < static_cast<int>(tips.size()); ++i)
+    m_portList->setItemData(i, tips[static_cast<std::size_t>(i)], Qt::ToolTipRole);
+}
+
+void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace corvane

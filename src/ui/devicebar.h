@@ -1,0 +1,71 @@
+// The device bar across the top of the main window: banner, device model,
+// COM port and the Connect button. It holds the record's device group and
+// asks the window to open or close the link.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "converterconfig.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace corvane {
+
+class MessageBoxes;
+class ParameterPage;
+
+class CCORVANEDlg : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens or closes the link for (model index, port index) and answers
+  // whether a port is open afterwards. The window's OnConnectDevice.
+  using ConnectHandler = std::function<bool(std::int32_t deviceType, std::int32_t configPort)>;
+
+  CCORVANEDlg(ConverterConfig& config, Build build, MessageBoxes& messages,
+              QWidget* parent = nullptr);
+
+  void SetConnectHandler(ConnectHandler handler) { m_connect = std::move(handler); }
+  // The pages enabled on connect and disabled on disconnect, in this order.
+  void SetPages(std::vector<ParameterPage*> pages) { m_pages = std::move(pages); }
+
+  // DeviceType and ConfigPort with the two lists, as list positions.
+  bool UpdateData(bool saveAndValidate);
+
+  // The Connect button: lists to values, connect or disconnect through the
+  // window, then button text, list locking, values back to the lists and
+  // every page's enable handler, whether or not its state changed.
+  void OnConnect();
+
+  // Tooltip of each COM item, e.g. the device it resolves to.
+  void SetPortToolTips(const std::vector<QString>& tips);
+
+  QComboBox& ModelList() const { return *m_modelList; }
+  QComboBox& PortList() const { return *m_portList; }
+  QPushButton& ConnectButton() const { return *m_connectButton; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  // Enter and Esc do nothing on the bar: it is never ended or hidden.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildLayout();
+
+  ConverterConfig& m_config;
+  Build m_build;
+  MessageBoxes& m_messages;
+  ConnectHandler m_connect;
+  std::vector<ParameterPage*> m_pages;
+  QLabel* m_banner = nullptr;
+  QComboBox* m_modelList = nullptr;
+  QComboBox* m_portList = nullptr;
+  QPushButton* m_connectButton = nullptr;
+};
+
+}  // namespace corvane
