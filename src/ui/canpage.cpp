@@ -45,8 +45,7 @@ void CCanPage::BuildLayout() {
   PlaceList(*m_baudRateList, {ByBuild(90, 84), 18, ByBuild(42, 48), 84});
   m_btr0Edit = AddHexField("btr0Edit", {186, 18, 12, 12}, kOneByte);
   m_btr1Edit = AddHexField("btr1Edit", {198, 18, 12, 12}, kOneByte);
-  m_frameTypeList =
-      MakeList(this, "frameTypeList", {tr("Standard Frame"), tr("Extended Frame")});
+  m_frameTypeList = MakeList(this, "frameTypeList", {tr("Standard Frame"), tr("Extended Frame")});
   PlaceList(*m_frameTypeList, {ByBuild(90, 84), 36, ByBuild(66, 48), 36});
   m_idEdit = AddHexField("idEdit", {108, 72, 54, 12}, kFourBytes);
   m_filterModeList = MakeList(this, "filterModeList", {tr("Dual"), tr("Single")});
@@ -118,8 +117,8 @@ void CCanPage::ApplyControlRules() {
   SetControlEnabled(*m_btr1Edit, !preset);
 
   const bool dual = c.CanFiterMode == 0;
-  for (QWidget* half : {m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskLeftEdit,
-                        m_acptMaskRightEdit}) {
+  for (QWidget* half :
+       {m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskLeftEdit, m_acptMaskRightEdit}) {
     half->setVisible(dual);
   }
   m_acptCodeEdit->setVisible(!dual);

@@ -20,8 +20,7 @@ class CCanPage : public ParameterPage {
   // and which outlives the page, then runs the creation handler: lists
   // filled, values shown, field lengths set, ApplyControlRules run (which
   // writes the preset and the custom-mask state back into `config`).
-  CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages,
-           QWidget* parent = nullptr);
+  CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent = nullptr);
 
   // Order: CanBaudrate, CanBTR0, CanBTR1, CanFrameType, CanFiterMode, CanID,
   // CanAcptCode, CanAcptCodeLeft, CanAcptCodeRight, CanAcptMask,

@@ -24,15 +24,19 @@ QFont TemplateFont(const QFont& base) {
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int alphabet =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int alphabet = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   m_baseX = (alphabet / 26 + 1) / 2;
   m_baseY = metrics.height();
 }
 
-int DialogUnits::X(int units) const { return MulDiv(units, m_baseX, 4); }
+int DialogUnits::X(int units) const {
+  return MulDiv(units, m_baseX, 4);
+}
 
-int DialogUnits::Y(int units) const { return MulDiv(units, m_baseY, 8); }
+int DialogUnits::Y(int units) const {
+  return MulDiv(units, m_baseY, 8);
+}
 
 QRect DialogUnits::Rect(int x, int y, int cx, int cy) const {
   const int left = X(x);

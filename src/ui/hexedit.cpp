@@ -34,8 +34,7 @@ std::optional<QString> TypedCharacters(const QKeyEvent& event) {
   const int key = event.key();
   const bool control = IsControlChord(event);
   if (key == Qt::Key_Backspace) {
-    const Qt::KeyboardModifiers others =
-        event.modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers others = event.modifiers() & (Qt::AltModifier | Qt::MetaModifier);
     if (others) return std::nullopt;
     return QString(QChar(control ? kDel : kBackspace));
   }

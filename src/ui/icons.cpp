@@ -13,9 +13,17 @@ QIcon LoadIcon(const QString& name) {
 
 }  // namespace
 
-QIcon ApplicationIcon() { return LoadIcon(QStringLiteral("corvane")); }
-QIcon ConversionPageIcon() { return LoadIcon(QStringLiteral("conversion")); }
-QIcon SerialPageIcon() { return LoadIcon(QStringLiteral("serial")); }
-QIcon CanPageIcon() { return LoadIcon(QStringLiteral("can")); }
+QIcon ApplicationIcon() {
+  return LoadIcon(QStringLiteral("corvane"));
+}
+QIcon ConversionPageIcon() {
+  return LoadIcon(QStringLiteral("conversion"));
+}
+QIcon SerialPageIcon() {
+  return LoadIcon(QStringLiteral("serial"));
+}
+QIcon CanPageIcon() {
+  return LoadIcon(QStringLiteral("can"));
+}
 
 }  // namespace corvane

@@ -18,18 +18,19 @@ CSerialPage::CSerialPage(ConverterConfig& config, Build build, MessageBoxes& mes
 
 void CSerialPage::BuildLayout() {
   // The serial bit rates and the line settings read the same in both builds.
-  m_baudRateList = MakeList(this, "baudRateList",
-                            {QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
-                             QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"),
-                             QStringLiteral("19200"), QStringLiteral("38400"),
-                             QStringLiteral("57600"), QStringLiteral("115200")});
+  m_baudRateList =
+      MakeList(this, "baudRateList",
+               {QStringLiteral("600"), QStringLiteral("1200"), QStringLiteral("2400"),
+                QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("14400"),
+                QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+                QStringLiteral("115200")});
   PlaceList(*m_baudRateList, {90, 18, 78, 132});
-  m_dataBitList = MakeList(this, "dataBitList",
-                           {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                            QStringLiteral("8")});
+  m_dataBitList = MakeList(
+      this, "dataBitList",
+      {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
   PlaceList(*m_dataBitList, {90, 36, 78, 60});
-  m_parityList = MakeList(this, "parityList",
-                          {tr("No parity"), tr("Even"), tr("Odd"), tr("2 stop bits")});
+  m_parityList =
+      MakeList(this, "parityList", {tr("No parity"), tr("Even"), tr("Odd"), tr("2 stop bits")});
   PlaceList(*m_parityList, {90, 54, 78, 72});
   m_stopBitList = MakeList(this, "stopBitList",
                            {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
@@ -51,9 +52,9 @@ void CSerialPage::BuildLayout() {
 
   // The converter takes neither of these from the tool: they stay shown but
   // greyed, whatever the state of the page.
-  for (QWidget* fixed : std::initializer_list<QWidget*>{m_dataBitList, m_stopBitList,
-                                                        m_flowCtrlList, dataBitLabel,
-                                                        stopBitLabel, flowCtrlLabel}) {
+  for (QWidget* fixed :
+       std::initializer_list<QWidget*>{m_dataBitList, m_stopBitList, m_flowCtrlList, dataBitLabel,
+                                       stopBitLabel, flowCtrlLabel}) {
     fixed->setEnabled(false);
   }
 }

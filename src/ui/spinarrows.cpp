@@ -40,8 +40,7 @@ void SpinArrows::SetRange(int lower, int upper) {
 }
 
 void SpinArrows::Step(int delta) {
-  const std::int64_t start =
-      ReadWholeInteger(m_buddy.text().toStdString()).value_or(m_lower);
+  const std::int64_t start = ReadWholeInteger(m_buddy.text().toStdString()).value_or(m_lower);
   const std::int64_t next = std::clamp<std::int64_t>(start + delta, m_lower, m_upper);
   // At an end the field is left alone, text and all.
   if (next != start) m_buddy.setText(QString::number(next));

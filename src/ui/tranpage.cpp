@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <array>
 
 #include "dataexchange.h"
 #include "icons.h"
@@ -19,8 +20,7 @@ constexpr int kArrowsWidth = 11;
 
 }  // namespace
 
-CTranPage::CTranPage(ConverterConfig& config, Build build, MessageBoxes& messages,
-                     QWidget* parent)
+CTranPage::CTranPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("Conversion", "page"), parent) {
   BuildLayout();
   UpdateData(false);
@@ -56,8 +56,8 @@ void CTranPage::BuildLayout() {
   Place(*m_frameInfoCheck, {42, 72, ByBuild(189, 126), 10});
   m_offsetEdit = AddNumberField("offsetEdit", {ByBuild(84, 96), 114, 30, 12}, m_offsetArrows,
                                 "offsetArrows", 0, 7);
-  m_lengthEdit = AddNumberField("lengthEdit", {156, 114, 30, 12}, m_lengthArrows, "lengthArrows",
-                                1, 4);
+  m_lengthEdit =
+      AddNumberField("lengthEdit", {156, 114, 30, 12}, m_lengthArrows, "lengthArrows", 1, 4);
 
   AddLine({42, 60, 185, 1});
   AddLabel("conversionLabel", tr("Conversion", "section"), {6, 56, ByBuild(37, 17), 8});
@@ -94,29 +94,31 @@ bool CTranPage::UpdateData(bool saveAndValidate) {
 void CTranPage::ApplyControlRules() {
   UpdateData(true);  // a failed number keeps its old value; the rule goes on
 
-  // Per mode: whether the number fields and whether the check boxes can be
-  // edited. A mode the list does not hold changes nothing.
-  bool numbers = false;
-  bool flags = false;
-  switch (Config().TranMode) {
-    case 0: flags = true; break;            // Transparent
-    case 1: numbers = true; break;          // Transparent with ID
-    case 2: break;                          // MODBUS Convert
-    default: UpdateData(false); return;
+  // Per mode (Transparent, Transparent with ID, MODBUS Convert): whether the
+  // number fields and whether the check boxes can be edited. A mode the list
+  // does not hold changes nothing.
+  struct Editable {
+    bool numbers;
+    bool flags;
+  };
+  static constexpr std::array<Editable, 3> kByMode{{{false, true}, {true, false}, {false, false}}};
+  const std::int32_t mode = Config().TranMode;
+  if (mode >= 0 && mode < static_cast<std::int32_t>(kByMode.size())) {
+    const auto [numbers, flags] = kByMode[static_cast<std::size_t>(mode)];
+    SetControlEnabled(*m_intervalEdit, numbers);
+    SetControlEnabled(*m_offsetEdit, numbers);
+    SetControlEnabled(*m_lengthEdit, numbers);
+    SetControlEnabled(*m_frameIdCheck, flags);
+    SetControlEnabled(*m_frameInfoCheck, flags);
   }
-  SetControlEnabled(*m_intervalEdit, numbers);
-  SetControlEnabled(*m_offsetEdit, numbers);
-  SetControlEnabled(*m_lengthEdit, numbers);
-  SetControlEnabled(*m_frameIdCheck, flags);
-  SetControlEnabled(*m_frameInfoCheck, flags);
 
   UpdateData(false);
 }
 
 void CTranPage::OnEnable(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           m_modeList, m_directionList, m_intervalEdit, m_frameIdCheck, m_frameInfoCheck,
-           m_offsetEdit, m_lengthEdit}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{m_modeList, m_directionList, m_intervalEdit, m_frameIdCheck,
+                                       m_frameInfoCheck, m_offsetEdit, m_lengthEdit}) {
     SetControlEnabled(*control, enabled);
   }
   if (enabled) ApplyControlRules();

@@ -5,9 +5,8 @@
 namespace corvane {
 
 bool IsControlChord(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers chord =
-      event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
-                           Qt::ShiftModifier);
+  const Qt::KeyboardModifiers chord = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                           Qt::MetaModifier | Qt::ShiftModifier);
   return chord == Qt::ControlModifier || chord == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 

@@ -13,13 +13,15 @@ namespace {
 
 using CanHarness = PageHarness<CCanPage>;
 
-const char* const kValueControls[] = {
-    "baudRateList", "btr0Edit",         "btr1Edit",          "frameTypeList",
-    "filterModeList", "idEdit",         "acptCodeEdit",      "acptCodeLeftEdit",
-    "acptCodeRightEdit", "acptMaskEdit", "acptMaskLeftEdit", "acptMaskRightEdit",
-    "customMaskCheck"};
+const char* const kValueControls[] = {"baudRateList",   "btr0Edit",         "btr1Edit",
+                                      "frameTypeList",  "filterModeList",   "idEdit",
+                                      "acptCodeEdit",   "acptCodeLeftEdit", "acptCodeRightEdit",
+                                      "acptMaskEdit",   "acptMaskLeftEdit", "acptMaskRightEdit",
+                                      "customMaskCheck"};
 
-QString TextOf(const CanHarness& h, const char* field) { return h.Get<QLineEdit>(field).text(); }
+QString TextOf(const CanHarness& h, const char* field) {
+  return h.Get<QLineEdit>(field).text();
+}
 
 TEST(CanPageTest, CreationAppliesPresetAndClearedMask) {
   CanHarness h(Build::English);
@@ -95,8 +97,8 @@ TEST(CanPageTest, DualHalvesTakeTheWholeFieldsPlace) {
   Retype(h.Get<QLineEdit>("acptMaskEdit"), QStringLiteral("0f 0f 0f 0f"));
 
   Choose(h.Get<QComboBox>("filterModeList"), 0);  // Dual
-  for (const char* half : {"acptCodeLeftEdit", "acptCodeRightEdit", "acptMaskLeftEdit",
-                           "acptMaskRightEdit"}) {
+  for (const char* half :
+       {"acptCodeLeftEdit", "acptCodeRightEdit", "acptMaskLeftEdit", "acptMaskRightEdit"}) {
     EXPECT_FALSE(h.Get<QWidget>(half).isHidden()) << half;
   }
   EXPECT_TRUE(h.Get<QWidget>("acptCodeEdit").isHidden());
@@ -250,9 +252,9 @@ TEST(CanPageTest, ExchangeTakesTextsAsTyped) {
 TEST(CanPageTest, FieldLengthLimits) {
   CanHarness h(Build::English);
   const std::pair<const char*, int> limits[] = {
-      {"btr0Edit", 2},          {"btr1Edit", 2},          {"idEdit", 11},
-      {"acptCodeEdit", 11},     {"acptMaskEdit", 11},     {"acptCodeLeftEdit", 5},
-      {"acptCodeRightEdit", 5}, {"acptMaskLeftEdit", 5},  {"acptMaskRightEdit", 5}};
+      {"btr0Edit", 2},          {"btr1Edit", 2},         {"idEdit", 11},
+      {"acptCodeEdit", 11},     {"acptMaskEdit", 11},    {"acptCodeLeftEdit", 5},
+      {"acptCodeRightEdit", 5}, {"acptMaskLeftEdit", 5}, {"acptMaskRightEdit", 5}};
   // All nine editable; typing reaches hidden fields too.
   Choose(h.Get<QComboBox>("baudRateList"), 0);
   Click(h.Get<QCheckBox>("customMaskCheck"));
@@ -290,9 +292,8 @@ TEST(CanPageTest, DisablingGreysExactlyTheValueControls) {
 
 TEST(CanPageTest, EnglishLists) {
   CanHarness h(Build::English);
-  EXPECT_EQ(QStringList({"Custom", "5 K", "10 K", "20 K", "40 K", "50 K", "80 K", "100 K",
-                         "125 K", "200 K", "250 K", "400 K", "500 K", "666 K", "800 K",
-                         "1000 K"}),
+  EXPECT_EQ(QStringList({"Custom", "5 K", "10 K", "20 K", "40 K", "50 K", "80 K", "100 K", "125 K",
+                         "200 K", "250 K", "400 K", "500 K", "666 K", "800 K", "1000 K"}),
             Items(h.Get<QComboBox>("baudRateList")));
   EXPECT_EQ(QStringList({"Standard Frame", "Extended Frame"}),
             Items(h.Get<QComboBox>("frameTypeList")));

@@ -72,9 +72,9 @@ TEST_P(PageLayoutTest, ConversionPage) {
             TabOrder(*h.page));
   ExpectInsidePage(*h.page);
   // The arrows sit at the right end of their field, as tall as it.
-  for (const auto& [field, arrows] : {std::pair{"intervalEdit", "intervalArrows"},
-                                      std::pair{"offsetEdit", "offsetArrows"},
-                                      std::pair{"lengthEdit", "lengthArrows"}}) {
+  for (const auto& [field, arrows] :
+       {std::pair{"intervalEdit", "intervalArrows"}, std::pair{"offsetEdit", "offsetArrows"},
+        std::pair{"lengthEdit", "lengthArrows"}}) {
     const QRect f = h.Get<QWidget>(field).geometry();
     const QRect a = h.Get<QWidget>(arrows).geometry();
     EXPECT_EQ(f.right() + 1, a.left()) << field;
@@ -87,9 +87,9 @@ TEST_P(PageLayoutTest, ConversionPage) {
 
 TEST_P(PageLayoutTest, SerialPage) {
   PageHarness<CSerialPage> h(GetParam());
-  EXPECT_EQ(QStringList({"baudRateList", "dataBitList", "parityList", "stopBitList",
-                         "flowCtrlList"}),
-            TabOrder(*h.page));
+  EXPECT_EQ(
+      QStringList({"baudRateList", "dataBitList", "parityList", "stopBitList", "flowCtrlList"}),
+      TabOrder(*h.page));
   ExpectInsidePage(*h.page);
 }
 

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SerialExchangeTest,
     testing::Values(
         SerialCase{{4, 0, 3, 0, 2}, {"9600", "No parity", "8", "1", "None"}, {4, 0, 3, 0, 2}},
-        SerialCase{{9, 3, 0, 2, 0}, {"115200", "2 stop bits", "5", "2", "Xon/Xoff"},
-                   {9, 3, 0, 2, 0}},
+        SerialCase{
+            {9, 3, 0, 2, 0}, {"115200", "2 stop bits", "5", "2", "Xon/Xoff"}, {9, 3, 0, 2, 0}},
         SerialCase{{0, 1, 2, 1, 1}, {"600", "Even", "7", "1.5", "Hardware"}, {0, 1, 2, 1, 1}},
         // Outside a list: no selection, -1 at the next exchange.
         SerialCase{{10, 4, 4, 3, 3}, {"", "", "", "", ""}, {-1, -1, -1, -1, -1}},
@@ -65,10 +65,10 @@ TEST(SerialPageTest, OnlyBaudRateAndParityFollowThePage) {
     for (QWidget* child : h.page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       const QString name = child->objectName();
       if (name.isEmpty()) continue;  // the etched line
-      const bool expected = alwaysGreyed.contains(name)                            ? false
-                            : name == QLatin1String("baudRateList") ||
-                                    name == QLatin1String("parityList") ? enabled
-                                                                        : true;
+      const bool expected =
+          alwaysGreyed.contains(name)                                                    ? false
+          : name == QLatin1String("baudRateList") || name == QLatin1String("parityList") ? enabled
+                                                                                         : true;
       EXPECT_EQ(expected, child->isEnabled()) << qPrintable(name) << " enabled=" << enabled;
     }
   }
@@ -78,8 +78,8 @@ TEST(SerialPageTest, OnlyBaudRateAndParityFollowThePage) {
 
 TEST(SerialPageTest, EnglishLists) {
   SerialHarness h(Build::English);
-  EXPECT_EQ(QStringList({"600", "1200", "2400", "4800", "9600", "14400", "19200", "38400",
-                         "57600", "115200"}),
+  EXPECT_EQ(QStringList({"600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600",
+                         "115200"}),
             Items(h.Get<QComboBox>("baudRateList")));
   EXPECT_EQ(QStringList({"No parity", "Even", "Odd", "2 stop bits"}),
             Items(h.Get<QComboBox>("parityList")));

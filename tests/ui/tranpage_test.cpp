@@ -130,12 +130,11 @@ TEST_P(TranExchangeFailureTest, StopsAtTheFieldAndKeepsLaterValues) {
   EXPECT_EQ(failing.text().size(), failing.selectionLength());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TranExchangeFailureTest,
-    testing::Values(FailureCase{"intervalEdit", "", {1, 2, 5, 0, 0, 3, 2}},
-                    FailureCase{"intervalEdit", "x5", {1, 2, 5, 0, 0, 3, 2}},
-                    FailureCase{"offsetEdit", "abc", {1, 2, 7, 1, 1, 3, 2}},
-                    FailureCase{"lengthEdit", " - 1", {1, 2, 7, 1, 1, 4, 2}}));
+INSTANTIATE_TEST_SUITE_P(Table, TranExchangeFailureTest,
+                         testing::Values(FailureCase{"intervalEdit", "", {1, 2, 5, 0, 0, 3, 2}},
+                                         FailureCase{"intervalEdit", "x5", {1, 2, 5, 0, 0, 3, 2}},
+                                         FailureCase{"offsetEdit", "abc", {1, 2, 7, 1, 1, 3, 2}},
+                                         FailureCase{"lengthEdit", " - 1", {1, 2, 7, 1, 1, 4, 2}}));
 
 TEST(TranPageTest, NumbersReadLikeTheExchangeAlwaysDid) {
   TranHarness h(Build::English);
@@ -237,9 +236,9 @@ TEST(TranPageTest, DisablingGreysExactlyTheValueControls) {
   EXPECT_FALSE(h.page->IsPageEnabled());
   EXPECT_TRUE(h.page->isEnabled());
 
-  const QStringList greyed{"modeList",     "directionList", "intervalEdit",   "frameIdCheck",
-                           "frameInfoCheck", "offsetEdit",  "lengthEdit",     "intervalArrows",
-                           "offsetArrows", "lengthArrows"};
+  const QStringList greyed{"modeList",       "directionList", "intervalEdit", "frameIdCheck",
+                           "frameInfoCheck", "offsetEdit",    "lengthEdit",   "intervalArrows",
+                           "offsetArrows",   "lengthArrows"};
   for (QWidget* child : h.page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (child->objectName().isEmpty()) continue;  // the etched lines
     EXPECT_EQ(!greyed.contains(child->objectName()), child->isEnabled())

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    const QString prefix = build == corvane::Build::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
+    const QString prefix =
+        build == corvane::Build::Chinese ? QStringLiteral("zh") : QStringLiteral("en");
     for (const corvane::Scene& scene : corvane::AllScenes()) scene.draw(build, prefix, shots);
     if (translator) {
       QCoreApplication::removeTranslator(translator);
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   }
 
   for (const QString& file : shots.Written()) std::printf("%s\n", qPrintable(file));
-  for (const QString& file : shots.Failed()) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+  for (const QString& file : shots.Failed())
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
   return shots.Failed().isEmpty() ? 0 : 1;
 }
