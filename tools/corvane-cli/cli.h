@@ -1,19 +1,22 @@
 // corvane-cli: the command-line face of the tool, on the same record, codec
-// and exchanges as the window. RunCli does all the work on the streams it is
-// given, so tests drive it in process; main() only hands over argv.
+// and exchanges as the window. RunCli does all the work on the streams and
+// the environment it is given, so tests drive it in process; main() only
+// hands over argv and the user's port map.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "serialerror.h"
+#include "portdiscovery.h"
 
 namespace corvane {
 
+class PortMap;
+
 enum ExitCode : int {
   kExitOk = 0,
-  kExitCommunication = 1,  // an exchange failed
+  kExitCommunication = 1,  // an exchange failed, or the port map could not be written
   kExitUsage = 2,          // bad usage or input, or a port that cannot be opened
 };
 
@@ -23,9 +26,18 @@ struct CliStreams {
   std::istream& in;
 };
 
-// `args` excludes the program name. `portMap` is the per-user port map the
-// COMn names are looked up in (may be empty).
+// What the tool finds around it on this machine.
+struct CliEnvironment {
+  // The per-user port map that COMn names are looked up in and that `map`
+  // edits; null for none (COMn then goes to CORVANE_COMn or /dev/ttyS(n-1),
+  // and `map` is refused).
+  const PortMap* portMap = nullptr;
+  // Where `ports` and `map` look for devices and stable names.
+  DeviceRoots deviceRoots;
+};
+
+// `args` excludes the program name. Returns the exit status.
 int RunCli(const std::vector<std::string>& args, CliStreams streams,
-           const PortMapLookup& portMap = {});
+           const CliEnvironment& environment = {});
 
 }  // namespace corvane

@@ -71,8 +71,7 @@ std::optional<ConfigTextError> ParseConfigText(std::string_view text, ConverterC
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-      return ConfigTextError{lineNumber, "expected Key=Value"};
+    if (eq == std::string_view::npos) return ConfigTextError{lineNumber, "expected Key=Value"};
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
     const ConfigField* field = FindField(key);
@@ -83,9 +82,9 @@ std::optional<ConfigTextError> ParseConfigText(std::string_view text, ConverterC
     if (const auto* member = std::get_if<std::int32_t ConverterConfig::*>(&field->member)) {
       const std::optional<std::int32_t> number = ParseInt(value);
       if (!number)
-        return ConfigTextError{lineNumber, std::string(key) + " is not an integer: " +
-                                               std::string(Trim(value))};
-      parsed.**member = *number;
+        return ConfigTextError{
+            lineNumber, std::string(key) + " is not an integer: " + std::string(Trim(value))};
+      parsed.** member = *number;
     } else {
       parsed.*std::get<std::string ConverterConfig::*>(field->member) = std::string(value);
     }

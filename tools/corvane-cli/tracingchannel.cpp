@@ -21,8 +21,8 @@ void TracingChannel::Write(std::span<const std::uint8_t> bytes, std::chrono::mil
 }
 
 void TracingChannel::Print(const char* direction, std::span<const std::uint8_t> bytes) {
-  const auto elapsed = std::chrono::duration<double, std::milli>(
-      std::chrono::steady_clock::now() - m_start);
+  const auto elapsed =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%10.3f ms ", elapsed.count());
   m_trace << stamp << direction;

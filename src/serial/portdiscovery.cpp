@@ -1,0 +1,264 @@
+#include "portdiscovery.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <tuple>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NamePattern {
+  std::string_view prefix;
+  DeviceKind kind;
+};
+
+constexpr std::array<NamePattern, 3> kPatterns{{
+    {"ttyS", DeviceKind::Uart},
+    {"ttyUSB", DeviceKind::UsbSerial},
+    {"ttyACM", DeviceKind::UsbModem},
+}};
+
+// The number after the prefix when `name` is prefix + digits.
+std::optional<int> NumberAfter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || name.size() == prefix.size()) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  int number = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+  if (ec != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+  return number;
+}
+
+std::optional<std::string> ReadFirstLine(const fs::path& path) {
+  std::ifstream file(path);
+  std::string line;
+  if (!file || !std::getline(file, line)) return std::nullopt;
+  return line;
+}
+
+// The names the kernel's serial core gives its UART types (serial_core.h).
+std::string UartTypeName(int type) {
+  static constexpr std::array<std::string_view, 14> kNames{
+      "unknown", "8250",  "16450",    "16550",  "16550A", "Cirrus", "16650",
+      "16650V2", "16750", "Startech", "16C950", "16654",  "16850",  "RSA"};
+  if (type >= 0 && type < static_cast<int>(kNames.size())) return std::string(kNames[type]);
+  return "type " + std::to_string(type);
+}
+
+// What sysfs says of ttySn: the UART type number, or nullopt when the
+// attribute cannot be read.
+std::optional<int> UartType(const DeviceRoots& roots, std::string_view ttyName) {
+  const auto line = ReadFirstLine(fs::path(roots.sysTtyDir) / ttyName / "type");
+  if (!line) return std::nullopt;
+  int type = 0;
+  const auto [end, ec] = std::from_chars(line->data(), line->data() + line->size(), type);
+  if (ec != std::errc{}) return std::nullopt;
+  return type;
+}
+
+bool UartPresentByName(const DeviceRoots& roots, std::string_view ttyName) {
+  if (const auto type = UartType(roots, ttyName)) return *type != 0;
+  std::error_code ec;
+  return fs::exists(fs::path(roots.sysTtyDir) / ttyName / "device", ec);
+}
+
+std::string UserName(uid_t uid) {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  std::array<char, 4096> buffer{};
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->gr_name;
+  return std::to_string(gid);
+}
+
+bool ProcessHasGroup(gid_t gid) {
+  if (::getegid() == gid) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// The groups of the user's account as the group database lists them now,
+// which may differ from what this session was started with.
+bool AccountHasGroup(gid_t gid) {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* user = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &user) != 0 || user == nullptr)
+    return false;
+  if (user->pw_gid == gid) return true;
+  int count = 64;
+  std::vector<gid_t> groups;
+  for (int tries = 0; tries < 4; ++tries) {
+    groups.resize(static_cast<std::size_t>(count));
+    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) >= 0) {
+      groups.resize(static_cast<std::size_t>(count));
+      return std::find(groups.begin(), groups.end(), gid) != groups.end();
+    }
+  }
+  return false;
+}
+
+std::string CanonicalOrSelf(const std::string& path) {
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(path, ec);
+  return ec ? path : canonical.string();
+}
+
+}  // namespace
+
+DeviceStatus InspectDevice(const std::string& path) {
+  DeviceStatus status;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    status.accessError = errno;
+    return status;
+  }
+  status.exists = true;
+  status.isCharDevice = S_ISCHR(info.st_mode);
+  status.mode = info.st_mode;
+  status.owner = info.st_uid;
+  status.group = info.st_gid;
+  status.ownerName = UserName(info.st_uid);
+  status.groupName = GroupName(info.st_gid);
+  status.inGroupNow = ProcessHasGroup(info.st_gid);
+  status.inGroupAccount = status.inGroupNow || AccountHasGroup(info.st_gid);
+  if (::access(path.c_str(), R_OK | W_OK) == 0) {
+    status.accessible = true;
+  } else {
+    status.accessError = errno;
+  }
+  return status;
+}
+
+std::vector<ByIdLink> ListByIdLinks(const DeviceRoots& roots) {
+  std::vector<ByIdLink> links;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(roots.byIdDir, ec)) {
+    std::error_code resolveError;
+    const fs::path target = fs::canonical(entry.path(), resolveError);
+    links.push_back({entry.path().string(), resolveError ? std::string() : target.string()});
+  }
+  std::sort(links.begin(), links.end(),
+            [](const ByIdLink& a, const ByIdLink& b) { return a.path < b.path; });
+  return links;
+}
+
+bool SameDevice(const std::string& path, const std::string& other) {
+  struct stat a {
+  }, b{};
+  if (::stat(path.c_str(), &a) != 0 || ::stat(other.c_str(), &b) != 0) return false;
+  // Two nodes for one character device are the same port even as two files.
+  if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::optional<std::string> FindStableName(const std::string& device, const DeviceRoots& roots) {
+  for (const ByIdLink& link : ListByIdLinks(roots)) {
+    if (!link.target.empty() && SameDevice(link.path, device)) return link.path;
+  }
+  return std::nullopt;
+}
+
+bool UartPresent(const std::string& device, const DeviceRoots& roots) {
+  for (const std::string& candidate : {device, CanonicalOrSelf(device)}) {
+    const std::string name = fs::path(candidate).filename().string();
+    if (NumberAfter(name, "ttyS")) return UartPresentByName(roots, name);
+  }
+  return true;
+}
+
+std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& roots) {
+  std::vector<std::tuple<DeviceKind, int, SerialDevice>> found;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(roots.devDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (const NamePattern& pattern : kPatterns) {
+      const std::optional<int> number = NumberAfter(name, pattern.prefix);
+      if (!number) continue;
+      SerialDevice device;
+      device.path = entry.path().string();
+      device.kind = pattern.kind;
+      if (pattern.kind == DeviceKind::Uart) {
+        if (!UartPresentByName(roots, name)) break;
+        if (const auto type = UartType(roots, name)) device.uartType = UartTypeName(*type);
+      }
+      device.status = InspectDevice(device.path);
+      // A node that vanished while the directory was read is gone.
+      if (!device.status.exists && device.status.accessError == ENOENT) break;
+      found.emplace_back(pattern.kind, *number, std::move(device));
+      break;
+    }
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+
+  const std::vector<ByIdLink> links = ListByIdLinks(roots);
+  std::vector<SerialDevice> devices;
+  for (auto& entry : found) {
+    SerialDevice& device = std::get<2>(entry);
+    for (const ByIdLink& link : links) {
+      if (!link.target.empty() && SameDevice(link.path, device.path))
+        device.byIdLinks.push_back(link.path);
+    }
+    devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const DeviceRoots& roots) {
+  const std::string target = CanonicalOrSelf(device);
+  std::vector<DeviceHolder> holders;
+  std::error_code ec;
+  for (const fs::directory_entry& process : fs::directory_iterator(roots.procDir, ec)) {
+    const std::string name = process.path().filename().string();
+    pid_t pid = 0;
+    const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (parseError != std::errc{} || end != name.data() + name.size()) continue;
+    std::error_code fdError;
+    for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+      std::error_code linkError;
+      const fs::path opened = fs::read_symlink(fd.path(), linkError);
+      if (linkError || opened.string() != target) continue;
+      holders.push_back({pid, ReadFirstLine(process.path() / "comm").value_or("?")});
+      break;
+    }
+  }
+  std::sort(holders.begin(), holders.end(),
+            [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+  return holders;
+}
+
+std::string FormatMode(mode_t mode) {
+  std::string text = S_ISCHR(mode) ? "c" : S_ISDIR(mode) ? "d" : S_ISLNK(mode) ? "l" : "-";
+  constexpr std::array<mode_t, 9> kBits{S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
+                                        S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+  constexpr std::string_view kLetters = "rwxrwxrwx";
+  for (std::size_t i = 0; i < kBits.size(); ++i) text += (mode & kBits[i]) ? kLetters[i] : '-';
+  return text;
+}
+
+}  // namespace corvane

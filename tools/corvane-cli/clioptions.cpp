@@ -1,0 +1,143 @@
+#include "clioptions.h"
+
+#include <ostream>
+
+namespace corvane {
+namespace {
+
+constexpr const char* kHelp = R"(Usage: corvane-cli [OPTIONS] COMMAND [ARGS]
+
+Configures a TORVIK-A (RS-232) or TORVIK-B (RS-485) CAN-bus to serial
+converter over its configuration port.
+
+Commands with a converter:
+  read              read the converter's configuration and print it
+  write FILE        write the configuration in FILE ('-': standard input)
+  probe             check that a converter of the chosen model answers
+
+Commands without a port:
+  default           print the factory configuration
+  encode FILE       print the 28-byte parameter block of FILE
+  decode HEX...     print the configuration that 28 bytes of hex give
+  btr BTR0 BTR1     explain a CAN bus timing register pair (hex, as the
+                    CAN page reads it): prescaler, SJW, TSEG1, TSEG2,
+                    sampling, bit time, bit rate and sample point
+  btr --rate RATE   list the register pairs that give RATE (250000, 250k,
+                    666.7k, 1M), best sample point (87.5 %) first
+
+Serial ports on this machine:
+  ports             list the serial devices present, their stable names in
+                    /dev/serial/by-id, what COM1 to COM8 stand for and
+                    whether you may open each
+  map               print the per-user port map
+  map COMn DEVICE   let COMn stand for DEVICE (a path, or a name in /dev
+                    such as ttyUSB0); a stable /dev/serial/by-id name that
+                    leads to the same device is stored in its place
+  map COMn          print what COMn is mapped to
+  map COMn --clear  remove COMn from the port map
+
+Options:
+  --port PORT       COM1 to COM8, or a device path (default COM1). Give it
+                    several times to read, write or probe several
+                    converters one after the other
+  --model A|B       TORVIK-A (57600 bit/s link) or TORVIK-B (19200 bit/s);
+                    default A
+  --probe           run the connect probe before read or write
+  --trace           print every frame sent and received, in hex with a
+                    millisecond timestamp, on standard error
+  --rate RATE       btr: the CAN bit rate to find register pairs for
+  --all             btr --rate: list every pair, not only the best ten
+  --clear           map COMn: remove the entry
+  --help            show this text
+
+Configuration format: the line [CORVANE], then one Key=Value line per
+field, in the order 'corvane-cli default' prints. Integers in decimal,
+hexadecimal fields as text ("00 00 07 FF"). Keys missing from FILE keep
+their factory values. Reading several ports prints one such section per
+port, each after a comment line "; PORT".
+
+Several ports: each port is opened, used and closed before the next.
+Standard error shows "PORT (DEVICE): reading..." while each one works and
+a summary line per port at the end: ok, Communication Error!, Device not
+connected! or Invalid serial port! with the cause.
+
+Ports: COMn is the device named by the environment variable CORVANE_COMn,
+else the per-user port map (section [Ports] of
+~/.config/CORVANE/CORVANE.conf, see 'map'), else /dev/ttyS(n-1). When a
+port cannot be opened, the line after "Invalid serial port!" names the
+device and why: missing, busy, or not open to you (and which group to
+join).
+
+Exit status: 0 success; 1 the exchange failed ("Communication Error!",
+"Device not connected!") or the port map could not be written; 2 bad
+usage or input, or the port cannot be opened ("Invalid serial port!").
+With several ports, the highest status of any port: 0 only when every
+port succeeded.
+)";
+
+}  // namespace
+
+std::vector<std::string> CliOptions::PortsOrDefault() const {
+  return ports.empty() ? std::vector<std::string>{"COM1"} : ports;
+}
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "corvane-cli: " << message << "\nTry 'corvane-cli --help'.\n";
+  return 2;
+}
+
+const char* CliHelpText() {
+  return kHelp;
+}
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& err) {
+  CliOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        UsageError(err, arg + " needs a value");
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--probe") {
+      options.probe = true;
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--all") {
+      options.all = true;
+    } else if (arg == "--clear") {
+      options.clear = true;
+    } else if (arg == "--port") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.ports.push_back(*v);
+    } else if (arg == "--rate") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.rate = *v;
+    } else if (arg == "--model") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      if (*v == "A" || *v == "a") {
+        options.model = 0;
+      } else if (*v == "B" || *v == "b") {
+        options.model = 1;
+      } else {
+        UsageError(err, "--model takes A or B");
+        return std::nullopt;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      UsageError(err, "unknown option " + arg);
+      return std::nullopt;
+    } else {
+      options.positional.push_back(arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace corvane

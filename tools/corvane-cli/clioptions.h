@@ -1,0 +1,39 @@
+// The command line as the commands see it: options may stand anywhere,
+// everything else is the command and its arguments.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct CliOptions {
+  std::vector<std::string> ports;   // --port, in the order given; empty: COM1
+  std::int32_t model = 0;           // --model: 0 TORVIK-A, 1 TORVIK-B
+  bool probe = false;               // --probe
+  bool trace = false;               // --trace
+  bool help = false;                // --help
+  std::optional<std::string> rate;  // --rate (btr)
+  bool all = false;                 // --all (btr --rate)
+  bool clear = false;               // --clear (map)
+  std::vector<std::string> positional;
+
+  // The ports to work on: those given, else COM1.
+  std::vector<std::string> PortsOrDefault() const;
+};
+
+// Reads `args`; prints the complaint and returns nullopt when they are
+// refused (unknown option, missing or bad value).
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::ostream& err);
+
+// Prints "corvane-cli: MESSAGE" and the pointer to --help; returns the
+// usage exit status.
+int UsageError(std::ostream& err, const std::string& message);
+
+// The --help text.
+const char* CliHelpText();
+
+}  // namespace corvane

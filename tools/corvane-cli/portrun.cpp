@@ -1,0 +1,72 @@
+#include "portrun.h"
+
+#include <cerrno>
+
+#include "portdiagnostics.h"
+#include "serialcomm.h"
+#include "tracingchannel.h"
+
+namespace corvane {
+
+std::string PortRun::Label() const {
+  if (resolved.source == PortSource::Path || resolved.device.empty()) return port;
+  return port + " (" + resolved.device + ")";
+}
+
+std::string PortRun::ResultText() const {
+  switch (outcome) {
+    case PortOutcome::Ok:
+      return "ok";
+    case PortOutcome::CommunicationError:
+      return "Communication Error!";
+    case PortOutcome::NotConnected:
+      return "Device not connected!";
+    case PortOutcome::InvalidPort:
+      return "Invalid serial port! " + cause;
+  }
+  return {};
+}
+
+int PortRun::ExitStatus() const {
+  switch (outcome) {
+    case PortOutcome::Ok:
+      return kExitOk;
+    case PortOutcome::CommunicationError:
+    case PortOutcome::NotConnected:
+      return kExitCommunication;
+    case PortOutcome::InvalidPort:
+      return kExitUsage;
+  }
+  return kExitUsage;
+}
+
+PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
+                  const PortExchange& exchange) {
+  const PortMapLookup lookup = c.PortLookup();
+  PortRun run;
+  run.port = port;
+  run.resolved = ResolvePortName(port, lookup);
+
+  CSerialComm channel;
+  channel.SetPortMap(lookup);
+  SerialError error;
+  if (!channel.Open(port, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error)) {
+    const DeviceFacts facts =
+        GatherDeviceFacts(error.DevicePath(), c.environment.deviceRoots, error.OsError() == EBUSY);
+    run.outcome = PortOutcome::InvalidPort;
+    run.cause = DescribeOpenFailure(error, facts, run.resolved);
+    return run;
+  }
+  TracingChannel tracing(channel, c.streams.err);
+  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : channel;
+  ConverterConfig config;
+  ConfigProtocol protocol(link, config);
+  if (probe && !protocol.ProbeDevice(c.options.model)) {
+    run.outcome = PortOutcome::NotConnected;
+  } else if (!exchange(protocol, config)) {
+    run.outcome = PortOutcome::CommunicationError;
+  }
+  return run;
+}
+
+}  // namespace corvane

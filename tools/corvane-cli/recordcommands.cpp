@@ -1,0 +1,73 @@
+// The commands that work on the record alone, without a port.
+#include <cctype>
+#include <ostream>
+
+#include "clicommand.h"
+#include "configfile.h"
+#include "configtext.h"
+#include "hextext.h"
+#include "parameterblock.h"
+
+namespace corvane {
+namespace {
+
+std::optional<ParameterBlock> ParseBlockHex(const std::vector<std::string>& parts,
+                                            std::ostream& err) {
+  std::string digits;
+  for (const std::string& part : parts) {
+    for (char c : part) {
+      if (std::isxdigit(static_cast<unsigned char>(c))) {
+        digits += c;
+      } else if (c != ' ' && c != '\t') {
+        UsageError(err, std::string("not a hexadecimal digit: '") + c + "'");
+        return std::nullopt;
+      }
+    }
+  }
+  if (digits.size() != 2 * kParameterBlockSize) {
+    UsageError(err, "decode takes exactly 28 bytes (56 hex digits), got " +
+                        std::to_string(digits.size()) + " digits");
+    return std::nullopt;
+  }
+  ParameterBlock block{};
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<std::uint8_t>(ReadHexValue(digits.substr(2 * i, 2), 1));
+  return block;
+}
+
+std::string BlockHex(const ParameterBlock& block) {
+  std::string text;
+  for (std::uint8_t b : block) {
+    if (!text.empty()) text += ' ';
+    text += FormatHexValue(b, 1);
+  }
+  return text;
+}
+
+}  // namespace
+
+int RunDefault(const CommandContext& c) {
+  if (!c.ExpectArgs(0)) return kExitUsage;
+  c.streams.out << FormatConfigText(FactoryConfig(Build::English));
+  return kExitOk;
+}
+
+int RunEncode(const CommandContext& c) {
+  if (!c.ExpectArgs(1)) return kExitUsage;
+  const auto config = LoadConfigFile(c.args[0], c.streams);
+  if (!config) return kExitUsage;
+  c.streams.out << BlockHex(EncodeParameterBlock(*config)) << "\n";
+  return kExitOk;
+}
+
+int RunDecode(const CommandContext& c) {
+  if (c.args.empty()) return UsageError(c.streams.err, "decode takes 28 bytes of hex");
+  const auto block = ParseBlockHex(c.args, c.streams.err);
+  if (!block) return kExitUsage;
+  ConverterConfig config;
+  DecodeParameterBlock(*block, config);
+  c.streams.out << FormatConfigText(config);
+  return kExitOk;
+}
+
+}  // namespace corvane
