@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>corvane::CCORVANEDlg</name>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>连接设备(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Device:</source>
+        <translation>设备(&amp;T):</translation>
+    </message>
+    <message>
+        <source>COM &amp;Port:</source>
+        <translation>串口号(&amp;P):</translation>
+    </message>
+    <message>
+        <source>Dis&amp;connect</source>
+        <translation>断开设备(&amp;C)</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::CCORVANESheet</name>
+    <message>
+        <source>&amp;Default</source>
+        <translation>默认值(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>读配置(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>写配置(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Configration</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Invalid serial port!</source>
+        <translation>当前串口不可用！</translation>
+    </message>
+    <message>
+        <source>Device not connected!</source>
+        <translation>设备未连接！</translation>
+    </message>
+    <message>
+        <source>Read Configration Successfully!</source>
+        <translation>读配置成功！</translation>
+    </message>
+    <message>
+        <source>Communication Error!</source>
+        <translation>通信出错！</translation>
+    </message>
+    <message>
+        <source>Write Configration Successfully!</source>
+        <translation>写配置成功！</translation>
+    </message>
+</context>
+<context>
     <name>corvane::CCanPage</name>
     <message>
         <source>CAN</source>

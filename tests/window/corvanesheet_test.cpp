@@ -1,0 +1,332 @@
+// The main window end to end: a simulated converter on a real
+// pseudo-terminal as COM1, real widgets on the offscreen platform and a
+// profile in a temporary directory.
+#include "corvanesheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <functional>
+#include <memory>
+
+#include "canpage.h"
+#include "chinesetranslation.h"
+#include "configframe.h"
+#include "devicebar.h"
+#include "messageboxes.h"
+#include "parameterblock.h"
+#include "profilestore.h"
+#include "serialpage.h"
+#include "simprocess.h"
+#include "tranpage.h"
+
+namespace corvane {
+namespace {
+
+// Records every box, and lets a test look at the window when it appears.
+class RecordingBoxes final : public MessageBoxes {
+ public:
+  std::vector<QString> texts;
+  std::vector<QString> captions;
+  std::function<void()> onShow;
+
+ protected:
+  void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
+    captions.push_back(caption);
+    texts.push_back(text);
+    if (onShow) onShow();
+  }
+};
+
+template <class W>
+W& Child(const QWidget& parent, const char* name) {
+  W* child = parent.findChild<W*>(QLatin1String(name));
+  if (!child) throw std::runtime_error(std::string("no child widget ") + name);
+  return *child;
+}
+
+std::string BlockHex(const ConverterConfig& c) {
+  std::string hex;
+  for (std::uint8_t b : EncodeParameterBlock(c)) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02X ", b);
+    hex += two;
+  }
+  return hex;
+}
+
+// What the simulated converter holds in the read tests.
+ConverterConfig ConverterValues() {
+  ConverterConfig c = FactoryConfig(Build::English);
+  c.SerialBaudrate = 9;
+  c.SerialParity = 1;
+  c.CanBaudrate = 0;
+  c.CanBTR0 = "4F";
+  c.CanBTR1 = "2E";
+  c.CanFrameType = 1;
+  c.CanID = "00 00 01 23";
+  c.CanAcptMask = "00 00 00 FF";
+  c.TranMode = 1;
+  c.TranSpace = 7;
+  return c;
+}
+
+class SheetTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    sheet.reset();
+    if (translator) QCoreApplication::removeTranslator(translator);
+    qunsetenv("CORVANE_COM1");
+  }
+
+  // Starts the simulator with `args` and names its terminal COM1.
+  void StartConverter(std::vector<std::string> args) {
+    ASSERT_TRUE(sim.Start(args)) << sim.Error();
+    qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  }
+
+  void Open(Build build) {
+    if (build == Build::Chinese) translator = InstallChineseTranslation(*QCoreApplication::instance());
+    sheet = std::make_unique<CCORVANESheet>(build, boxes, profile);
+    sheet->show();
+  }
+
+  void Connect() { QTest::mouseClick(&sheet->DeviceBar().ConnectButton(), Qt::LeftButton); }
+
+  QString ProfileText() const {
+    QFile file(profilePath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QLineEdit& Field(const char* name) const { return Child<QLineEdit>(sheet->CanPage(), name); }
+  QComboBox& List(QWidget& page, const char* name) const { return Child<QComboBox>(page, name); }
+
+  QTemporaryDir dir;
+  QString profilePath = dir.filePath(QStringLiteral("CORVANE/CORVANE.conf"));
+  ProfileStore profile{profilePath};
+  RecordingBoxes boxes;
+  test::SimProcess sim;
+  QTranslator* translator = nullptr;
+  std::unique_ptr<CCORVANESheet> sheet;
+};
+
+TEST_F(SheetTest, FirstStartShowsTheFactoryValuesWithEverythingDisabled) {
+  Open(Build::English);
+  EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Linkwright v2.0"));
+  EXPECT_EQ(sheet->Tabs().count(), 3);
+  EXPECT_EQ(sheet->Tabs().tabText(0), QStringLiteral("Conversion"));
+  EXPECT_EQ(sheet->Tabs().tabText(2), QStringLiteral("CAN"));
+  EXPECT_EQ(sheet->Tabs().currentIndex(), 0);
+  EXPECT_EQ(sheet->DeviceBar().ModelList().currentText(), QStringLiteral("TORVIK-A"));
+  EXPECT_EQ(sheet->DeviceBar().PortList().currentText(), QStringLiteral("COM1"));
+  for (QPushButton* b : {&sheet->DefaultButton(), &sheet->ReadButton(), &sheet->WriteButton()})
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_EQ(sheet->DefaultButton().text(), QStringLiteral("&Default"));
+  EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
+  EXPECT_FALSE(sheet->CanPage().IsPageEnabled());
+  // The stored (default) bus timing texts show as stored until the rules
+  // run again on connect.
+  EXPECT_EQ(sheet->Config().CanBTR0, "00");
+  EXPECT_EQ(sheet->Config().CanBTR1, "14");
+  EXPECT_EQ(List(sheet->SerialPage(), "baudRateList").currentText(), QStringLiteral("9600"));
+  EXPECT_TRUE(ProfileText().isEmpty());
+  EXPECT_TRUE(sheet->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(SheetTest, ConnectAndDisconnectSwitchButtonsListsAndPages) {
+  StartConverter({"--model", "A"});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());
+  EXPECT_TRUE(boxes.texts.empty());
+  CCORVANEDlg& bar = sheet->DeviceBar();
+  EXPECT_EQ(bar.ConnectButton().text(), QStringLiteral("Dis&connect"));
+  EXPECT_FALSE(bar.ModelList().isEnabled());
+  EXPECT_FALSE(bar.PortList().isEnabled());
+  EXPECT_TRUE(sheet->ReadButton().isEnabled());
+  EXPECT_TRUE(sheet->CanPage().IsPageEnabled());
+  // enabling ran the rules: preset BTR texts, mask cleared with the box
+  EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("01"));
+  EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("1C"));
+  EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("00 00 00 00"));
+
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(bar.ConnectButton().text(), QStringLiteral("&Connect"));
+  EXPECT_TRUE(bar.ModelList().isEnabled());
+  EXPECT_FALSE(sheet->WriteButton().isEnabled());
+  EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
+}
+
+TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
+  qputenv("CORVANE_COM1", "/dev/nonexistent-corvane-port");
+  Open(Build::English);
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
+
+  StartConverter({});
+  boxes.texts.clear();
+  EXPECT_FALSE(sheet->OnConnectDevice(2, 0));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_FALSE(sheet->Port().IsOpen());
+}
+
+TEST_F(SheetTest, ChineseBuildProbesTheConverter) {
+  StartConverter({"--model", "B"});
+  Open(Build::Chinese);
+  EXPECT_FALSE(sheet->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(sheet->Tabs().tabText(1), QStringLiteral("串口参数"));
+
+  // TORVIK-A is chosen, the converter is a TORVIK-B: no acknowledgement.
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("设备未连接！"));
+  EXPECT_EQ(boxes.captions[0], QStringLiteral("配置"));
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("连接设备(&C)"));
+
+  sheet->DeviceBar().ModelList().setCurrentIndex(1);
+  Connect();
+  EXPECT_TRUE(sheet->Port().IsOpen());
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("断开设备(&C)"));
+}
+
+TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
+  const ConverterConfig converter = ConverterValues();
+  StartConverter({"--block", BlockHex(converter)});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+
+  QString btrShownAtBox;
+  boxes.onShow = [&] { btrShownAtBox = Field("btr0Edit").text(); };
+  QTest::mouseClick(&sheet->ReadButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  EXPECT_EQ(btrShownAtBox, QStringLiteral("4F"));  // controls refreshed before the box
+  EXPECT_EQ(List(sheet->SerialPage(), "baudRateList").currentText(), QStringLiteral("115200"));
+  EXPECT_EQ(Field("idEdit").text(), QStringLiteral("00 00 01 23"));
+
+  const QString stored = ProfileText();
+  for (const char* line : {"CanBTR0=4F", "CanFrameType=1", "SerialBaudrate=9", "TranMode=1",
+                           "TranSpace=7", "CanAcptMask=00 00 00 FF", "DeviceType=0", "ConfigPort=0"})
+    EXPECT_TRUE(stored.contains(QLatin1String(line))) << line << "\n" << stored.toStdString();
+
+  // The mode changed without its rule: the fields keep the enabling of
+  // "Transparent" until the list is changed or the pages are enabled again.
+  EXPECT_EQ(List(sheet->TranPage(), "modeList").currentIndex(), 1);
+  EXPECT_FALSE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+}
+
+TEST_F(SheetTest, FailedReadChangesNothingAndStoresNothing) {
+  StartConverter({"--silent"});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());  // the English build does not probe
+  Field("idEdit").setText(QStringLiteral("00 00 00 42"));
+  const ConverterConfig before = [&] {
+    sheet->CanPage().UpdateData(true);
+    return sheet->Config();
+  }();
+
+  QTest::keyClick(&sheet->TranPage(), Qt::Key_Escape);  // Esc runs Read
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(sheet->Config(), before);
+  EXPECT_EQ(Field("idEdit").text(), QStringLiteral("00 00 00 42"));
+  EXPECT_TRUE(ProfileText().isEmpty());
+  EXPECT_TRUE(sheet->isVisible());  // Esc does not close the window
+  EXPECT_TRUE(sheet->Port().IsOpen());
+}
+
+TEST_F(SheetTest, WriteShowsItsBoxBeforeTheRefreshAndStoresOnlyOnSuccess) {
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  // A typed lower-case identifier is refreshed by the closing exchange only
+  // after the box; it is shown as typed, and stored as typed.
+  Field("idEdit").setText(QStringLiteral("00 00 07 ff"));
+  List(sheet->SerialPage(), "parityList").setCurrentIndex(2);
+  int refreshedBeforeBox = -1;
+  boxes.onShow = [&] { refreshedBeforeBox = sheet->Config().SerialParity; };
+  QTest::mouseClick(&sheet->WriteButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Write Configration Successfully!"));
+  EXPECT_EQ(refreshedBeforeBox, 2);
+  EXPECT_TRUE(ProfileText().contains(QLatin1String("CanID=00 00 07 ff")));
+  EXPECT_TRUE(ProfileText().contains(QLatin1String("SerialParity=2")));
+
+  // The converter stored what was sent: read it back.
+  boxes.texts.clear();
+  QTest::mouseClick(&sheet->ReadButton(), Qt::LeftButton);
+  EXPECT_EQ(Field("idEdit").text(), QStringLiteral("00 00 07 FF"));
+  EXPECT_EQ(List(sheet->SerialPage(), "parityList").currentIndex(), 2);
+}
+
+TEST_F(SheetTest, UnacknowledgedWriteReportsAnErrorAndStoresNothing) {
+  StartConverter({"--ack-marker", "14"});
+  Open(Build::English);
+  Connect();
+  QTest::mouseClick(&sheet->WriteButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_TRUE(ProfileText().isEmpty());
+}
+
+TEST_F(SheetTest, DefaultSetsThePresetAndTheMaskRuleOfEachBuild) {
+  for (Build build : {Build::English, Build::Chinese}) {
+    StartConverter({"--model", "A"});
+    Open(build);
+    Connect();
+    ASSERT_TRUE(sheet->Port().IsOpen());
+    Field("acptMaskLeftEdit").setText(QStringLiteral("12 34"));
+    QTest::keyClick(&sheet->CanPage(), Qt::Key_Return);  // Enter runs Default
+    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("01"));
+    EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("1C"));
+    EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("FF FF FF FF"));
+    EXPECT_EQ(Field("acptMaskLeftEdit").text(),
+              build == Build::English ? QStringLiteral("FF FF") : QStringLiteral("12 34"));
+    EXPECT_EQ(sheet->Config().DeviceType, 0);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(ProfileText().isEmpty());
+    EXPECT_TRUE(sheet->isVisible());  // nor does Enter
+    TearDown();
+    sim.Stop();
+  }
+}
+
+TEST_F(SheetTest, RestartShowsTheLastReadNotTheDefault) {
+  StartConverter({"--block", BlockHex(ConverterValues())});
+  Open(Build::English);
+  Connect();
+  QTest::mouseClick(&sheet->ReadButton(), Qt::LeftButton);
+  sheet->OnDefault();
+  EXPECT_EQ(sheet->Config().SerialBaudrate, 4);
+  sheet->close();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  sheet.reset();
+
+  Open(Build::Chinese);  // the other build shares the profile
+  EXPECT_EQ(sheet->Config().SerialBaudrate, 9);
+  EXPECT_EQ(sheet->Config().CanBTR0, "4F");
+  EXPECT_EQ(sheet->Config().TranMode, 1);
+}
+
+}  // namespace
+}  // namespace corvane
