@@ -6,24 +6,13 @@
 #include <cstdio>
 
 #include "canpage.h"
-#include "messageboxes.h"
+#include "printedmessageboxes.h"
 #include "scenes.h"
 #include "serialpage.h"
 #include "shotwriter.h"
 #include "tranpage.h"
 
 namespace corvane {
-namespace {
-
-// No prompt may block the tool; one that appears is worth knowing about.
-class PrintedMessageBoxes final : public MessageBoxes {
- protected:
-  void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
-    std::fprintf(stderr, "message box [%s]: %s\n", qPrintable(caption), qPrintable(text));
-  }
-};
-
-}  // namespace
 
 void DrawPages(Build build, const QString& prefix, ShotWriter& shots) {
   ConverterConfig config;

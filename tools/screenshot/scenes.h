@@ -21,6 +21,9 @@ struct Scene {
 // The three pages on a tab bar, enabled and disabled.
 void DrawPages(Build build, const QString& prefix, ShotWriter& shots);
 
+// The whole main window at start and, in the English build, connected.
+void DrawWindow(Build build, const QString& prefix, ShotWriter& shots);
+
 // Every scene, in the order they are drawn.
 const std::vector<Scene>& AllScenes();
 
