@@ -3,22 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "clitesting.h"
 
 namespace corvane {
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
-CliRun Run(std::vector<std::string> args, const std::string& input = {}) {
-  std::ostringstream out, err;
-  std::istringstream in(input);
-  const int code = RunCli(args, {out, err, in});
-  return {code, out.str(), err.str()};
+CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+  return test::RunCliPlain(args, input);
 }
 
 constexpr const char* kFactoryText =
@@ -35,25 +28,27 @@ constexpr const char* kFactoryBlock =
     "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 00 00 00 00 00 01 00\n";
 
 TEST(Cli, DefaultPrintsTheFactoryRecordAfterTheRules) {
-  const CliRun r = Run({"default"});
+  const CliRun r = Cli({"default"});
   EXPECT_EQ(r.code, kExitOk);
   EXPECT_EQ(r.out, kFactoryText);
 }
 
 TEST(Cli, EncodeTakesMissingKeysFromTheFactoryValues) {
-  EXPECT_EQ(Run({"encode", "-"}, kFactoryText).out, kFactoryBlock);
-  EXPECT_EQ(Run({"encode", "-"}, "").out, kFactoryBlock);
-  const CliRun r = Run({"encode", "-"}, "; comment\n\n[CORVANE]\r\nCanFrameType=1\nCanID=1F FF FF FF\n");
+  EXPECT_EQ(Cli({"encode", "-"}, kFactoryText).out, kFactoryBlock);
+  EXPECT_EQ(Cli({"encode", "-"}, "").out, kFactoryBlock);
+  const CliRun r =
+      Cli({"encode", "-"}, "; comment\n\n[CORVANE]\r\nCanFrameType=1\nCanID=1F FF FF FF\n");
   EXPECT_EQ(r.code, kExitOk);
-  EXPECT_EQ(r.out,
-            "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 80 FF FF FF F8 01 00\n");
+  EXPECT_EQ(
+      r.out,
+      "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 80 FF FF FF F8 01 00\n");
 }
 
 TEST(Cli, DecodeAcceptsEitherCaseWithOrWithoutBlanks) {
-  const CliRun spaced = Run({"decode", "06 08 01 00 0a 01 1c 01 00 00 00 00 ff ff ff ff",
+  const CliRun spaced = Cli({"decode", "06 08 01 00 0a 01 1c 01 00 00 00 00 ff ff ff ff",
                              "01 00 02 00 00 00 00 00 00 00 01 00"});
   const CliRun packed =
-      Run({"decode", "060801000A011C0100000000FFFFFFFF0100020000000000000000010 0"});
+      Cli({"decode", "060801000A011C0100000000FFFFFFFF0100020000000000000001 00"});
   EXPECT_EQ(spaced.code, kExitOk);
   EXPECT_EQ(spaced.out, packed.out);
   // decoding starts from the Initial values: the mask keeps 11 bits, the
@@ -67,9 +62,9 @@ TEST(Cli, EncodeThenDecodeKeepsTheValues) {
   const std::string text =
       "CanFrameType=1\nCanFiterMode=0\nCanAcptCodeLeft=12 34\nCanAcptCodeRight=AB CD\n"
       "CanAcptMaskLeft=00 FF\nCanAcptMaskRight=FF 00\nTranMode=2\nTranSpace=9\nSerialParity=3\n";
-  const CliRun encoded = Run({"encode", "-"}, text);
+  const CliRun encoded = Cli({"encode", "-"}, text);
   ASSERT_EQ(encoded.code, kExitOk);
-  const CliRun decoded = Run({"decode", encoded.out});
+  const CliRun decoded = Cli({"decode", encoded.out});
   ASSERT_EQ(decoded.code, kExitOk);
   for (const char* line : {"CanAcptCode=12 34 AB CD\n", "CanAcptMask=00 FF FF 00\n", "TranMode=2\n",
                            "TranSpace=9\n", "SerialParity=3\n", "CanFiterMode=0\n"}) {
@@ -100,11 +95,23 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"read", "--bogus"}, "", "unknown option --bogus"},
       {{"default", "extra"}, "", "default takes 0 arguments"},
       {{"encode", "/nonexistent/file.ini"}, "", "cannot read /nonexistent/file.ini"},
+      // options of one command are refused elsewhere rather than ignored
+      {{"read", "--clear"}, "", "--clear goes only with map"},
+      {{"probe", "--rate", "250k"}, "", "--rate goes only with btr"},
+      {{"default", "--all"}, "", "--all goes only with btr"},
+      {{"btr", "01", "1C", "--all"}, "", "--all goes with btr --rate"},
+      {{"btr", "01"}, "", "btr takes BTR0 and BTR1"},
+      {{"btr", "xy", "1C"}, "", "BTR0 and BTR1 are hexadecimal bytes"},
+      {{"btr", "--rate", "fast"}, "", "--rate takes a bit rate"},
+      {{"btr", "--rate", "250k", "01"}, "", "btr takes 0 arguments"},
+      {{"btr", "--rate"}, "", "--rate needs a value"},
+      // without a port map there is nothing to edit
+      {{"map"}, "", "no port map is available"},
       // the file is refused before any port is opened
       {{"write", "-", "--port", "/dev/nonexistent-port"}, "Bad\n", "<stdin>:1: expected Key=Value"},
   };
   for (const Case& k : cases) {
-    const CliRun r = Run(k.args, k.input);
+    const CliRun r = Cli(k.args, k.input);
     EXPECT_EQ(r.code, kExitUsage) << k.message;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << k.message;
@@ -112,18 +119,130 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
 }
 
 TEST(Cli, PortThatCannotBeOpenedIsReportedWithTheReason) {
-  const CliRun r = Run({"read", "--port", "/dev/nonexistent-port"});
+  const CliRun r = Cli({"read", "--port", "/dev/nonexistent-port"});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err.rfind("Invalid serial port!\n", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("/dev/nonexistent-port"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 }
 
+TEST(Cli, SeveralPortsAreEachTriedAndSummedUp) {
+  const CliRun r = Cli({"read", "--port", "/dev/nonexistent-a", "--port", "/dev/nonexistent-b"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.out, "");
+  const std::vector<std::string> lines = test::Lines(r.err);
+  ASSERT_EQ(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "/dev/nonexistent-a: reading...");
+  EXPECT_EQ(lines[1], "/dev/nonexistent-b: reading...");
+  EXPECT_EQ(lines[2], "Summary:");
+  EXPECT_EQ(lines[3].rfind("  /dev/nonexistent-a: Invalid serial port! /dev/nonexistent-a: No such "
+                           "file or directory",
+                           0),
+            0u)
+      << lines[3];
+  EXPECT_EQ(lines[4].rfind("  /dev/nonexistent-b: Invalid serial port! /dev/nonexistent-b:", 0), 0u)
+      << lines[4];
+}
+
+TEST(Cli, ComNamesOutsideTheListAreReportedAsNoPort) {
+  const CliRun r = Cli({"probe", "--port", "COM0"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "Invalid serial port!\nCOM0: names no port \u2014 the ports are COM1 to COM8\n");
+}
+
+TEST(Cli, BtrExplainsARegisterPair) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {{"btr", "01", "1c"},
+       {"BTR0 01, BTR1 1C (SJA1000, 16 MHz controller clock)",
+        "Prescaler:     BRP 1, 4 clock periods per time quantum (tq = 250 ns)",
+        "SJW:           1 tq", "TSEG1:         13 tq", "TSEG2:         2 tq", "Sampling:      once",
+        "Bit time:      16 tq (1 + 13 + 2) = 4 \u00b5s", "Bit rate:      250 kbit/s",
+        "Sample point:  87.5 %", "Preset:        250 K (CAN bit-rate list entry 10)"}},
+      {{"btr", "BF", "FF"},
+       {"BTR0 BF, BTR1 FF (SJA1000, 16 MHz controller clock)",
+        "Prescaler:     BRP 63, 128 clock periods per time quantum (tq = 8 \u00b5s)",
+        "SJW:           3 tq", "TSEG1:         16 tq", "TSEG2:         8 tq",
+        "Sampling:      three times", "Bit time:      25 tq (1 + 16 + 8) = 200 \u00b5s",
+        "Bit rate:      5 kbit/s", "Sample point:  68.0 %",
+        "Preset:        5 K (CAN bit-rate list entry 1)"}},
+      // read like the CAN page's fields: one or two digits, rest ignored
+      {{"btr", "1", "1C5"},
+       {"BTR0 01, BTR1 1C (SJA1000, 16 MHz controller clock)",
+        "Prescaler:     BRP 1, 4 clock periods per time quantum (tq = 250 ns)",
+        "SJW:           1 tq", "TSEG1:         13 tq", "TSEG2:         2 tq", "Sampling:      once",
+        "Bit time:      16 tq (1 + 13 + 2) = 4 \u00b5s", "Bit rate:      250 kbit/s",
+        "Sample point:  87.5 %", "Preset:        250 K (CAN bit-rate list entry 10)"}},
+      {{"btr", "02", "2f"},
+       {"BTR0 02, BTR1 2F (SJA1000, 16 MHz controller clock)",
+        "Prescaler:     BRP 2, 6 clock periods per time quantum (tq = 375 ns)",
+        "SJW:           1 tq", "TSEG1:         16 tq", "TSEG2:         3 tq", "Sampling:      once",
+        "Bit time:      20 tq (1 + 16 + 3) = 7.5 \u00b5s", "Bit rate:      133.3 kbit/s",
+        "Sample point:  85.0 %"}},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(c.args);
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_EQ(test::Lines(r.out), c.lines) << r.out;
+  }
+}
+
+TEST(Cli, BtrRateListsTheBestPairsFirstAndAllOnRequest) {
+  const CliRun best = Cli({"btr", "--rate", "250k"});
+  EXPECT_EQ(best.code, kExitOk);
+  const std::vector<std::string> lines = test::Lines(best.out);
+  // title, column heads, ten pairs, the note on --all
+  ASSERT_EQ(lines.size(), 13u) << best.out;
+  EXPECT_TRUE(test::Contains(lines[0], "250 kbit/s")) << lines[0];
+  EXPECT_EQ(lines[2].rfind("  01   1C    250 kbit/s    87.5 %", 0), 0u) << lines[2];
+  EXPECT_TRUE(test::Contains(lines[2], "preset 250 K")) << lines[2];
+  EXPECT_EQ(lines[12], "10 of 80 pairs shown; --all lists every one.");
+
+  const CliRun all = Cli({"btr", "--all", "--rate", "250000"});
+  EXPECT_EQ(all.code, kExitOk);
+  EXPECT_EQ(test::Lines(all.out).size(), 82u);
+  EXPECT_EQ(Cli({"btr", "--rate", "250 kbit/s"}).out, best.out);
+}
+
+TEST(Cli, BtrRateWithoutAnExactPairShowsTheNearestRates) {
+  const CliRun r = Cli({"btr", "--rate", "666k"});
+  EXPECT_EQ(r.code, kExitCommunication);
+  const std::vector<std::string> lines = test::Lines(r.out);
+  ASSERT_GE(lines.size(), 3u) << r.out;
+  EXPECT_TRUE(test::Contains(lines[0], "No register pair gives 666 kbit/s")) << lines[0];
+  EXPECT_EQ(lines[2].rfind("  00   18    666.7 kbit/s  83.3 %", 0), 0u) << lines[2];
+  // the preset's own rate, as its label rounds it, is found
+  const CliRun preset = Cli({"btr", "--all", "--rate", "666.7k"});
+  EXPECT_EQ(preset.code, kExitOk);
+  EXPECT_TRUE(test::Contains(preset.out, "  80   B6    666.7 kbit/s  66.7 %")) << preset.out;
+}
+
 TEST(Cli, HelpListsEveryCommand) {
-  const CliRun r = Run({"--help"});
+  const CliRun r = Cli({"--help"});
   EXPECT_EQ(r.code, kExitOk);
-  for (const char* word : {"read", "write FILE", "probe", "default", "encode", "decode", "--port",
-                           "--model", "--probe", "--trace", "CORVANE_COM"}) {
+  for (const char* word : {"read",
+                           "write FILE",
+                           "probe",
+                           "default",
+                           "encode",
+                           "decode",
+                           "--port",
+                           "--model",
+                           "--probe",
+                           "--trace",
+                           "CORVANE_COM",
+                           "ports",
+                           "map COMn DEVICE",
+                           "--clear",
+                           "btr BTR0 BTR1",
+                           "--rate RATE",
+                           "--all",
+                           "/dev/serial/by-id",
+                           "Summary",
+                           "highest status"}) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
 }

@@ -57,8 +57,8 @@ their factory values. Reading several ports prints one such section per
 port, each after a comment line "; PORT".
 
 Several ports: each port is opened, used and closed before the next.
-Standard error shows "PORT (DEVICE): reading..." while each one works and
-a summary line per port at the end: ok, Communication Error!, Device not
+Standard error shows "PORT (DEVICE): reading..." while each one works,
+then "Summary:" and a line per port: ok, Communication Error!, Device not
 connected! or Invalid serial port! with the cause.
 
 Ports: COMn is the device named by the environment variable CORVANE_COMn,
@@ -69,8 +69,9 @@ device and why: missing, busy, or not open to you (and which group to
 join).
 
 Exit status: 0 success; 1 the exchange failed ("Communication Error!",
-"Device not connected!") or the port map could not be written; 2 bad
-usage or input, or the port cannot be opened ("Invalid serial port!").
+"Device not connected!"), the port map could not be written, or no
+register pair gives the --rate; 2 bad usage or input, or the port cannot
+be opened ("Invalid serial port!").
 With several ports, the highest status of any port: 0 only when every
 port succeeded.
 )";

@@ -18,7 +18,7 @@ std::optional<ParameterBlock> ParseBlockHex(const std::vector<std::string>& part
     for (char c : part) {
       if (std::isxdigit(static_cast<unsigned char>(c))) {
         digits += c;
-      } else if (c != ' ' && c != '\t') {
+      } else if (!std::isspace(static_cast<unsigned char>(c))) {
         UsageError(err, std::string("not a hexadecimal digit: '") + c + "'");
         return std::nullopt;
       }
