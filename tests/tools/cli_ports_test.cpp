@@ -1,0 +1,223 @@
+// corvane-cli ports and map on a made-up machine: device nodes that are
+// links to pseudo-terminals, a by-id folder, a settings file of its own.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "clitesting.h"
+#include "portmap.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CliRun;
+using test::Contains;
+using test::Lines;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The line of `text` that starts with `start`; empty when there is none.
+std::string LineStarting(const std::string& text, const std::string& start) {
+  for (const std::string& line : Lines(text))
+    if (line.rfind(start, 0) == 0) return line;
+  return {};
+}
+
+class CliPortsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_uart.Ok() && m_usb.Ok() && m_other.Ok());
+    // Whatever the calling shell maps must not leak into what is asserted.
+    for (int n = 1; n <= 8; ++n)
+      m_env.push_back(
+          std::make_unique<test::ScopedEnv>("CORVANE_COM" + std::to_string(n), nullptr));
+    m_dir.Link("dev/ttyS0", m_uart.SlavePath());
+    m_dir.Write("sys/ttyS0/type", "4\n");
+    m_dir.Link("dev/ttyUSB0", m_usb.SlavePath());
+    m_byId = m_dir.Link("dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0", "../../ttyUSB0");
+  }
+
+  CliRun Cli(const std::vector<std::string>& args) {
+    return test::RunCliWith(args, {&m_map, m_roots});
+  }
+
+  std::string Dev(const std::string& name) const { return m_dir / ("dev/" + name); }
+  std::string UsbTarget() const { return fs::canonical(m_usb.SlavePath()).string(); }
+
+  test::TempDir m_dir;
+  test::PseudoTerminal m_uart, m_usb, m_other;
+  std::vector<std::unique_ptr<test::ScopedEnv>> m_env;
+  std::string m_byId;
+  const std::string m_settings = m_dir / "config/CORVANE/CORVANE.conf";
+  PortMap m_map{QString::fromStdString(m_settings)};
+  DeviceRoots m_roots{m_dir / "dev", m_dir / "sys", m_dir / "dev/serial/by-id", m_dir / "proc"};
+};
+
+TEST_F(CliPortsTest, MapStoresTheStableNameWhereTheDeviceHasOne) {
+  struct Case {
+    int com;
+    std::string given;
+    std::string stored;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      // a bare name is one in the device folder
+      {2, "ttyUSB0", m_byId, "COM2 = " + m_byId + " (" + Dev("ttyUSB0") + ")\n"},
+      // any path to the same device finds its stable name
+      {3, m_usb.SlavePath(), m_byId, "COM3 = " + m_byId + " (" + m_usb.SlavePath() + ")\n"},
+      {4, m_byId, m_byId, "COM4 = " + m_byId + "\n"},
+      {5, Dev("ttyS0"), Dev("ttyS0"), "COM5 = " + Dev("ttyS0") + "\n"},
+      {6, m_other.SlavePath(), m_other.SlavePath(), "COM6 = " + m_other.SlavePath() + "\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli({"map", "COM" + std::to_string(c.com), c.given});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, c.printed);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(m_map.Lookup(c.com), c.stored) << c.given;
+  }
+}
+
+TEST_F(CliPortsTest, MapLeavesTheProfileSectionAlone) {
+  const std::string profile =
+      "[CORVANE]\nCanBaudrate=3\nCanBTR0=18\nCanID=00 00 01 23\nDeviceType=1\nConfigPort=4\n";
+  m_dir.Write("config/CORVANE/CORVANE.conf", profile + "\n[Ports]\nCOM1=/dev/ttyS0\n");
+  ASSERT_EQ(Cli({"map", "COM2", "ttyUSB0"}).code, kExitOk);
+  ASSERT_EQ(Cli({"map", "COM1", "--clear"}).code, kExitOk);
+  const std::string after = ReadFile(m_settings);
+  EXPECT_EQ(after.substr(0, profile.size()), profile) << after;
+  EXPECT_EQ(m_map.Entries(), (std::map<int, std::string>{{2, m_byId}}));
+}
+
+TEST_F(CliPortsTest, MapPrintsClearsAndExplainsUnmappedPorts) {
+  EXPECT_EQ(Cli({"map"}).out, "Port map in " + m_settings +
+                                  ":\n  empty: COMn stands for CORVANE_COMn or /dev/ttyS(n-1)\n");
+  ASSERT_EQ(Cli({"map", "COM2", "ttyUSB0"}).code, kExitOk);
+  ASSERT_EQ(Cli({"map", "COM7", "ttyUSB7"}).code, kExitOk);
+
+  const CliRun listed = Cli({"map"});
+  EXPECT_EQ(listed.code, kExitOk);
+  EXPECT_EQ(Lines(listed.out), (std::vector<std::string>{
+                                   "Port map in " + m_settings + ":",
+                                   "  COM2  " + m_byId + " -> " + UsbTarget() + "  you may open it",
+                                   "  COM7  " + Dev("ttyUSB7") + "  missing",
+                               }));
+  EXPECT_EQ(Cli({"map", "com2"}).out,
+            "  COM2  " + m_byId + " -> " + UsbTarget() + "  you may open it\n");
+
+  EXPECT_EQ(Cli({"map", "COM2", "--clear"}).out, "COM2 removed from the port map\n");
+  EXPECT_EQ(m_map.Lookup(2), std::nullopt);
+  EXPECT_EQ(Cli({"map", "COM2", "--clear"}).out, "COM2 was not mapped\n");
+  EXPECT_EQ(Cli({"map", "COM2"}).out,
+            "COM2 is not in the port map; it stands for /dev/ttyS1 (default)\n");
+}
+
+TEST_F(CliPortsTest, MapWarnsWhatWillStandInTheWay) {
+  const CliRun missing = Cli({"map", "COM6", "ttyUSB7"});
+  EXPECT_EQ(missing.code, kExitOk);
+  EXPECT_EQ(missing.err,
+            "warning: " + Dev("ttyUSB7") + " does not exist now; COM6 will work once it does\n");
+  EXPECT_EQ(m_map.Lookup(6), Dev("ttyUSB7"));
+
+  m_dir.Write("dev/ttyUSB3", "");
+  EXPECT_EQ(Cli({"map", "COM5", "ttyUSB3"}).err, "warning: " + Dev("ttyUSB3") + ": not a device\n");
+
+  const test::ScopedEnv overridden("CORVANE_COM2", "/dev/pts/99");
+  const CliRun shadowed = Cli({"map", "COM2", "ttyUSB0"});
+  EXPECT_EQ(shadowed.code, kExitOk);
+  EXPECT_EQ(shadowed.err,
+            "note: CORVANE_COM2=/dev/pts/99 is set here and takes precedence over the port map\n");
+  EXPECT_TRUE(Contains(Cli({"map"}).out, "(CORVANE_COM2=/dev/pts/99 is set and takes precedence)"));
+}
+
+TEST_F(CliPortsTest, MapRefusesWhatItCannotStore) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"map", "COM9", "ttyUSB0"}, "map takes COM1 to COM8, not COM9"},
+      {{"map", "COM0"}, "map takes COM1 to COM8, not COM0"},
+      {{"map", "LPT1", "ttyUSB0"}, "map takes COM1 to COM8, not LPT1"},
+      {{"map", "COM2", "ttyUSB0", "extra"}, "map takes COMn and a device at most"},
+      {{"map", "--clear"}, "--clear needs the COMn to remove"},
+      {{"map", "COM2", "ttyUSB0", "--clear"}, "--clear takes no device"},
+      {{"map", "COM2", ""}, "map COM2: no device given"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(c.args);
+    EXPECT_EQ(r.code, kExitUsage) << c.message;
+    EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(m_settings));
+}
+
+TEST_F(CliPortsTest, MapReportsASettingsFileItCannotWrite) {
+  m_dir.Write("blocked", "a file where a folder should be");
+  const PortMap blocked(QString::fromStdString(m_dir / "blocked/CORVANE.conf"));
+  const CliRun r = test::RunCliWith({"map", "COM2", "ttyUSB0"}, {&blocked, m_roots});
+  EXPECT_EQ(r.code, kExitCommunication);
+  EXPECT_EQ(r.err, "corvane-cli: cannot update " + (m_dir / "blocked/CORVANE.conf") + "\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliPortsTest, PortsListsDevicesStableNamesAndWhatEachComStandsFor) {
+  ASSERT_EQ(Cli({"map", "COM2", "ttyUSB0"}).code, kExitOk);
+  const test::ScopedEnv com3Env("CORVANE_COM3", m_other.SlavePath().c_str());
+  const CliRun r = Cli({"ports"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0], "Serial devices:");
+
+  const std::string uart = LineStarting(r.out, "  " + Dev("ttyS0") + " ");
+  EXPECT_TRUE(Contains(uart, "serial port, UART 16550A")) << r.out;
+  EXPECT_TRUE(Contains(uart, "you may open it")) << r.out;
+  const std::string usb = LineStarting(r.out, "  " + Dev("ttyUSB0") + " ");
+  EXPECT_TRUE(Contains(usb, "USB serial adapter")) << r.out;
+  const auto usbLine = std::find(lines.begin(), lines.end(), usb);
+  ASSERT_NE(usbLine, lines.end());
+  ASSERT_NE(usbLine + 1, lines.end());
+  EXPECT_EQ(*(usbLine + 1), "    also " + m_byId);
+
+  EXPECT_TRUE(Contains(r.out, "Stable names in " + (m_dir / "dev/serial/by-id") + ":\n" +
+                                  "  usb-FTDI_FT232R_A1B2-if00-port0 -> " + UsbTarget() + "\n"))
+      << r.out;
+
+  EXPECT_TRUE(Contains(r.out, "COM ports (CORVANE_COMn, else the port map in " + m_settings +
+                                  ", else /dev/ttyS(n-1)):"))
+      << r.out;
+  const std::string com2 = LineStarting(r.out, "  COM2  port map ");
+  EXPECT_TRUE(Contains(com2, m_byId + " -> " + UsbTarget())) << r.out;
+  EXPECT_TRUE(Contains(com2, "you may open it")) << r.out;
+  const std::string com3 = LineStarting(r.out, "  COM3  CORVANE_COM3 ");
+  EXPECT_TRUE(Contains(com3, m_other.SlavePath())) << r.out;
+  EXPECT_TRUE(Contains(LineStarting(r.out, "  COM8  default "), "/dev/ttyS7")) << r.out;
+}
+
+TEST_F(CliPortsTest, PortsSaysWhenThereIsNothing) {
+  const DeviceRoots empty{m_dir / "none", m_dir / "none", m_dir / "none", m_dir / "none"};
+  const CliRun r = test::RunCliWith({"ports"}, {&m_map, empty});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_TRUE(Contains(r.out, "Serial devices:\n  none found (no " + (m_dir / "none") +
+                                  "/ttyS* with a UART behind it, no ttyUSB*, no ttyACM*)\n"))
+      << r.out;
+  EXPECT_TRUE(Contains(r.out, "none (no USB serial device plugged in)")) << r.out;
+  // Without a port map the COM list still shows where each name goes.
+  const CliRun unmapped = test::RunCliWith({"ports"}, {nullptr, empty});
+  EXPECT_TRUE(Contains(unmapped.out, "COM ports (CORVANE_COMn, else the port map, else"))
+      << unmapped.out;
+}
+
+}  // namespace
+}  // namespace corvane
