@@ -1,1 +1,27 @@
-// filled in next
+#include "serialerror.h"
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+// The user reads this after "Invalid serial port!", so it leads with the
+// device and ends with the OS's own words: "/dev/ttyUSB0: Permission denied".
+std::string Prefix(const std::string& devicePath, const std::string& what) {
+  if (devicePath.empty()) return what;
+  if (what.empty()) return devicePath;
+  return devicePath + ": " + what;
+}
+
+std::system_error MakeBase(int osError, const std::string& prefix) {
+  const std::error_code code(osError, std::generic_category());
+  return prefix.empty() ? std::system_error(code) : std::system_error(code, prefix);
+}
+
+}  // namespace
+
+SerialError::SerialError(int osError, std::string devicePath, const std::string& what)
+    : std::system_error(MakeBase(osError, Prefix(devicePath, what))),
+      m_devicePath(std::move(devicePath)) {}
+
+}  // namespace corvane

@@ -12,7 +12,8 @@ namespace corvane {
 
 // An OS failure on a serial device: the OS error code and the device path.
 // Filled in by a failed open; thrown by a failed close (the device path is
-// empty then).
+// empty then). what() reads "<device>: <what>: <OS message>" without the
+// parts that are empty, e.g. "/dev/ttyUSB0: Permission denied".
 class SerialError : public std::system_error {
  public:
   SerialError() : std::system_error(std::error_code{}) {}

@@ -1,0 +1,296 @@
+// Opening and closing the channel over real pseudo-terminals.
+#include "serialcomm.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "portname.h"
+#include "ptypair.h"
+#include "scopedenv.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::PtyPair;
+using test::ScopedEnv;
+
+// The terminal's exclusive-use flag as the kernel holds it.
+bool ExclusiveFlag(int fd) {
+  int exclusive = -1;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0) return false;
+  return exclusive != 0;
+}
+
+// Settings a previous program might have left on the terminal: cooked,
+// echoing, with every kind of flow control and hang-up on close.
+void Spoil(int fd) {
+  termios attributes{};
+  ASSERT_EQ(::tcgetattr(fd, &attributes), 0);
+  attributes.c_iflag |= IXON | IXOFF | IXANY | ICRNL | INPCK | ISTRIP;
+  attributes.c_oflag |= OPOST | ONLCR;
+  attributes.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  attributes.c_cflag |= CRTSCTS | HUPCL | CSTOPB;
+  attributes.c_cflag &= ~(CREAD | CLOCAL);
+  cfsetspeed(&attributes, B300);
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &attributes), 0);
+}
+
+class OpenTest : public testing::Test {
+ protected:
+  PtyPair m_pty;
+  CSerialComm m_port;
+};
+
+struct SpeedCase {
+  std::uint32_t baudRate;  // 0: the first form of Open
+  speed_t speed;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  if (c.baudRate == 0) {
+    *out << "first form";
+  } else {
+    *out << c.baudRate;
+  }
+}
+
+class OpenLineTest : public OpenTest, public testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(OpenLineTest, LeavesTheTerminalRawAtTheSpeed) {
+  ASSERT_NO_FATAL_FAILURE(Spoil(m_pty.Slave()));
+  const SpeedCase& c = GetParam();
+  const bool opened = c.baudRate == 0 ? m_port.Open(m_pty.SlavePath())
+                                      : m_port.Open(m_pty.SlavePath(), c.baudRate, 8, 0, 0);
+  ASSERT_TRUE(opened);
+
+  termios attributes{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &attributes), 0);
+  EXPECT_EQ(cfgetospeed(&attributes), c.speed);
+  EXPECT_EQ(cfgetispeed(&attributes), c.speed);
+  EXPECT_EQ(attributes.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t{CS8});
+  EXPECT_EQ(attributes.c_cflag & (CREAD | CLOCAL), CREAD | CLOCAL);
+  EXPECT_EQ(attributes.c_cflag & (CRTSCTS | HUPCL), 0u);
+  EXPECT_EQ(attributes.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INPCK | ISTRIP), 0u);
+  EXPECT_EQ(attributes.c_oflag & OPOST, 0u);
+  EXPECT_EQ(attributes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, OpenLineTest,
+                         testing::Values(SpeedCase{0, B115200}, SpeedCase{57600, B57600},
+                                         SpeedCase{19200, B19200}));
+
+TEST_F(OpenTest, HoldsTheDeviceUntilClosed) {
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_TRUE(m_port.IsOpen());
+  EXPECT_EQ(m_port.DevicePath(), m_pty.SlavePath());
+  EXPECT_TRUE(ExclusiveFlag(m_pty.Slave()));
+
+  m_port.Close();
+  EXPECT_FALSE(m_port.IsOpen());
+  EXPECT_EQ(m_port.DevicePath(), "");
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave())) << "the next program would be locked out";
+}
+
+TEST_F(OpenTest, SecondOpenOfTheDeviceFails) {
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  CSerialComm second;
+  SerialError error;
+  EXPECT_FALSE(second.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error));
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_EQ(second.DevicePath(), "");
+  EXPECT_EQ(error.OsError(), EBUSY);
+  EXPECT_EQ(error.DevicePath(), m_pty.SlavePath());
+
+  // the failed attempt took nothing away from the holder
+  EXPECT_TRUE(ExclusiveFlag(m_pty.Slave()));
+  m_pty.Send({0x42});
+  std::uint8_t byte = 0;
+  EXPECT_EQ(m_port.Read({&byte, 1}, 500ms), 1u);
+  EXPECT_EQ(byte, 0x42);
+
+  m_port.Close();
+  EXPECT_TRUE(second.Open(m_pty.SlavePath()));
+}
+
+TEST_F(OpenTest, PurgesWhatArrivedBeforeTheOpen) {
+  m_pty.Send({1, 2, 3, 4});
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  std::uint8_t buffer[16];
+  EXPECT_EQ(m_port.Read(buffer, 200ms), 0u);
+}
+
+TEST_F(OpenTest, ReopensWhenAlreadyOpen) {
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_TRUE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_TRUE(m_port.IsOpen());
+}
+
+TEST_F(OpenTest, KeepsTheLineSettingsForLaterOpens) {
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath(), 19200, 8, 0, 0));
+  m_port.Close();
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  termios attributes{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &attributes), 0);
+  EXPECT_EQ(cfgetospeed(&attributes), B19200);
+}
+
+TEST_F(OpenTest, UnsupportedSpeedFailsAndStaysStored) {
+  SerialError error;
+  EXPECT_FALSE(m_port.Open(m_pty.SlavePath(), 14400, 8, 0, 0, &error));
+  EXPECT_FALSE(m_port.IsOpen());
+  EXPECT_EQ(error.OsError(), EINVAL);
+  EXPECT_EQ(error.DevicePath(), m_pty.SlavePath());
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave())) << "a failed set-up must release the terminal";
+
+  EXPECT_FALSE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_TRUE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0));
+}
+
+struct NameCase {
+  const char* variable;  // CORVANE_COMn to point at the pseudo-terminal, or null
+  int mappedCom;         // COMn the port map points at it, or 0
+  const char* name;      // null: the pseudo-terminal's path
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << (c.name != nullptr ? c.name : "path") << " env " << (c.variable ? c.variable : "unset")
+       << " map COM" << c.mappedCom;
+}
+
+class OpenByNameTest : public OpenTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(OpenByNameTest, FindsTheDevice) {
+  const NameCase& c = GetParam();
+  std::optional<ScopedEnv> variable;
+  if (c.variable != nullptr) variable.emplace(c.variable, m_pty.SlavePath().c_str());
+  if (c.mappedCom != 0) variable.emplace("CORVANE_COM" + std::to_string(c.mappedCom), nullptr);
+  m_port.SetPortMap([&](int n) -> std::optional<std::string> {
+    if (n == c.mappedCom) return m_pty.SlavePath();
+    return std::nullopt;
+  });
+  const std::string name = c.name != nullptr ? c.name : m_pty.SlavePath();
+  ASSERT_TRUE(m_port.Open(name, 57600, 8, 0, 0));
+  EXPECT_EQ(m_port.DevicePath(), m_pty.SlavePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenByNameTest,
+                         testing::Values(NameCase{"CORVANE_COM7", 0, R"(\\.\COM7)"},
+                                         NameCase{"CORVANE_COM2", 0, "com2"},
+                                         NameCase{nullptr, 3, R"(\\.\COM3)"},
+                                         NameCase{nullptr, 0, nullptr}));
+
+struct FailCase {
+  const char* name;
+  int osError;
+  const char* device;  // the device named in the error
+  const char* message;
+};
+
+void PrintTo(const FailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OpenFailureTest : public testing::TestWithParam<FailCase> {};
+
+TEST_P(OpenFailureTest, ReportsTheOsErrorAndTheDevice) {
+  const FailCase& c = GetParam();
+  CSerialComm port;
+  SerialError error;
+  EXPECT_FALSE(port.Open(c.name, &error));
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(error.OsError(), c.osError);
+  EXPECT_EQ(error.DevicePath(), c.device);
+  EXPECT_STREQ(error.what(), c.message);
+  EXPECT_FALSE(port.Open(c.name)) << "without an error record";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFailureTest,
+    testing::Values(
+        FailCase{"/dev/corvane-no-such-port", ENOENT, "/dev/corvane-no-such-port",
+                 "/dev/corvane-no-such-port: No such file or directory"},
+        FailCase{R"(\\.\COM0)", ENOENT, R"(\\.\COM0)", R"(\\.\COM0: No such file or directory)"},
+        FailCase{"/dev/null", ENOTTY, "/dev/null", "/dev/null: Inappropriate ioctl for device"}));
+
+TEST(CloseTest, DoesNothingWhenClosed) {
+  CSerialComm port;
+  EXPECT_NO_THROW(port.Close());
+  EXPECT_NO_THROW(port.Close());
+  EXPECT_FALSE(port.IsOpen());
+}
+
+// The descriptor the channel holds on `path`, found among the process's own.
+int DescriptorOf(const std::string& path, std::initializer_list<int> except) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    const auto target = std::filesystem::read_symlink(entry.path(), ignored);
+    const int fd = std::atoi(entry.path().filename().c_str());
+    if (target == path && std::find(except.begin(), except.end(), fd) == except.end()) return fd;
+  }
+  return -1;
+}
+
+TEST_F(OpenTest, CloseThrowsTheOsErrorAndStillCloses) {
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  const int fd = DescriptorOf(m_pty.SlavePath(), {m_pty.Slave()});
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::close(fd), 0);  // pulled from under the channel, so its close fails
+
+  try {
+    m_port.Close();
+    ADD_FAILURE() << "no SerialError";
+  } catch (const SerialError& error) {
+    EXPECT_EQ(error.OsError(), EBADF);
+    EXPECT_EQ(error.DevicePath(), "");
+    EXPECT_STREQ(error.what(), "Bad file descriptor");
+  }
+  EXPECT_FALSE(m_port.IsOpen());
+  EXPECT_NO_THROW(m_port.Close());
+}
+
+TEST_F(OpenTest, DestructorReleasesTheDevice) {
+  {
+    CSerialComm scoped;
+    ASSERT_TRUE(scoped.Open(m_pty.SlavePath()));
+  }
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave()));
+  EXPECT_TRUE(m_port.Open(m_pty.SlavePath()));
+}
+
+TEST(SerialErrorTest, ReadsWellForTheUser) {
+  EXPECT_STREQ(SerialError(EACCES, "/dev/ttyUSB0").what(), "/dev/ttyUSB0: Permission denied");
+  EXPECT_STREQ(SerialError(EIO, "").what(), "Input/output error");
+  EXPECT_STREQ(SerialError(EIO, "", "closing the port").what(),
+               "closing the port: Input/output error");
+  EXPECT_STREQ(SerialError(EBUSY, "/dev/ttyS0", "opening").what(),
+               "/dev/ttyS0: opening: Device or resource busy");
+  EXPECT_EQ(SerialError(EBUSY, "/dev/ttyS0").code(), std::errc::device_or_resource_busy);
+  EXPECT_EQ(SerialError().OsError(), 0);
+}
+
+// Needs a real port: CORVANE_TEST_SERIAL_PORT names it (nothing need be
+// attached). Pseudo-terminals have no modem lines to look at.
+TEST(HardwarePortTest, HoldsDtrAndRtsLow) {
+  const char* device = std::getenv("CORVANE_TEST_SERIAL_PORT");
+  if (device == nullptr || *device == '\0') GTEST_SKIP() << "CORVANE_TEST_SERIAL_PORT not set";
+  CSerialComm port;
+  SerialError error;
+  ASSERT_TRUE(port.Open(device, 57600, 8, 0, 0, &error)) << error.what();
+  const int fd = DescriptorOf(device, {});
+  ASSERT_GE(fd, 0);
+  int lines = 0;
+  ASSERT_EQ(::ioctl(fd, TIOCMGET, &lines), 0);
+  EXPECT_EQ(lines & (TIOCM_DTR | TIOCM_RTS), 0);
+}
+
+}  // namespace
+}  // namespace corvane
