@@ -1,0 +1,278 @@
+// corvane-cli end to end: torvik-sim children on real pseudo-terminals,
+// spoken to through the same channel and exchanges the window uses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "clitesting.h"
+#include "portmap.h"
+#include "serialcomm.h"
+#include "simprocess.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::CliRun;
+using test::Contains;
+using test::Lines;
+using test::SimProcess;
+
+constexpr const char* kOtherBlock =
+    "01 08 01 02 03 00 14 00 12 34 56 78 00 00 00 FF 02 01 05 01 01 80 FF FF FF F8 04 02";
+
+constexpr const char* kEdited =
+    "[CORVANE]\nCanBaudrate=13\nCanBTR0=80\nCanBTR1=B6\nCanFrameType=1\nCanID=00 00 12 34\n"
+    "SerialBaudrate=9\nSerialParity=1\nTranMode=2\nTranSpace=7\nTranID=1\nTranLength=3\n";
+
+// The record a converter holding `block` gives: what decode makes of it.
+std::string RecordOf(const std::string& blockHex) {
+  const CliRun decoded = test::RunCliPlain({"decode", blockHex});
+  EXPECT_EQ(decoded.code, kExitOk) << decoded.err;
+  return decoded.out;
+}
+
+std::string BlockOf(const std::string& configText) {
+  const CliRun encoded = test::RunCliPlain({"encode", "-"}, configText);
+  EXPECT_EQ(encoded.code, kExitOk) << encoded.err;
+  return encoded.out;
+}
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+class CliSimTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= 8; ++n)
+      m_env.push_back(
+          std::make_unique<test::ScopedEnv>("CORVANE_COM" + std::to_string(n), nullptr));
+  }
+
+  // Starts one more simulator; returns its port.
+  std::string StartSim(const std::vector<std::string>& args) {
+    m_sims.push_back(std::make_unique<SimProcess>());
+    EXPECT_TRUE(m_sims.back()->Start(args)) << m_sims.back()->Error();
+    return m_sims.back()->PtyPath();
+  }
+
+  CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    return test::RunCliWith(args, {&m_map, m_roots}, input);
+  }
+
+  test::TempDir m_dir;
+  std::vector<std::unique_ptr<test::ScopedEnv>> m_env;
+  std::vector<std::unique_ptr<SimProcess>> m_sims;
+  const std::string m_settings = m_dir / "config/CORVANE/CORVANE.conf";
+  PortMap m_map{QString::fromStdString(m_settings)};
+  DeviceRoots m_roots{m_dir / "dev", m_dir / "sys", m_dir / "dev/serial/by-id", m_dir / "proc"};
+};
+
+TEST_F(CliSimTest, ReadPrintsTheConvertersRecord) {
+  const std::string port = StartSim({"--block", kOtherBlock});
+  const CliRun r = Cli({"read", "--port", port});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, RecordOf(kOtherBlock));
+  // dual filter, extended frames: the halves as the registers hold them
+  for (const char* line :
+       {"SerialBaudrate=9\n", "SerialParity=2\n", "CanBaudrate=3\n", "CanFiterMode=0\n",
+        "CanFrameType=1\n", "CanAcptCode=56 78 12 34\n", "CanAcptMask=00 FF 00 00\n",
+        "CanID=1F FF FF FF\n", "TranMode=1\n", "TranLength=4\n", "TranIdBase=2\n"}) {
+    EXPECT_TRUE(Contains(r.out, line)) << line << r.out;
+  }
+}
+
+TEST_F(CliSimTest, WriteThenReadGivesWhatWasWritten) {
+  for (const char* model : {"A", "B"}) {
+    const std::string port = StartSim({"--model", model});
+    const CliRun written = Cli({"write", "-", "--port", port, "--model", model}, kEdited);
+    EXPECT_EQ(written.code, kExitOk) << written.err;
+    EXPECT_EQ(written.out, "");
+    const CliRun read = Cli({"read", "--port", port, "--model", model});
+    EXPECT_EQ(read.code, kExitOk) << read.err;
+    std::string expected = RecordOf(BlockOf(kEdited));
+    if (std::string(model) == "B") {
+      expected.replace(expected.find("DeviceType=0"), 12, "DeviceType=1");
+    }
+    EXPECT_EQ(read.out, expected);
+    EXPECT_TRUE(Contains(read.out, "CanBTR0=80\nCanBTR1=B6\n")) << read.out;
+    EXPECT_TRUE(Contains(read.out, "CanID=00 00 12 34\n")) << read.out;
+  }
+}
+
+TEST_F(CliSimTest, TraceShowsEveryFrameWithItsTime) {
+  const std::string port = StartSim({});
+  const CliRun r = Cli({"read", "--trace", "--port", port});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  const std::regex stamped(R"(^ *(\d+\.\d{3}) ms ([<>]) ([0-9A-F]{2}( [0-9A-F]{2})*)$)");
+  std::string sent, received;
+  double last = 0;
+  for (const std::string& line : Lines(r.err)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, stamped)) << line;
+    const double at = std::stod(m[1]);
+    EXPECT_GE(at, last) << line;
+    last = at;
+    (m[2] == ">" ? sent : received) += m[3].str() + " ";
+  }
+  EXPECT_EQ(sent, "F7 F8 03 01 AA A7 ");
+  EXPECT_EQ(received.rfind("F7 F8 03 1C 06 08 01 00 0A 01 1C", 0), 0u) << received;
+  EXPECT_EQ(received.size(), 33u * 3);
+}
+
+TEST_F(CliSimTest, SilentConverterEndsInCommunicationErrorAfterTheRetries) {
+  const std::string port = StartSim({"--silent"});
+  const auto start = Clock::now();
+  const CliRun r = Cli({"read", "--port", port});
+  const double took = Seconds(Clock::now() - start);
+  EXPECT_EQ(r.code, kExitCommunication);
+  EXPECT_EQ(r.err, "Communication Error!\n");
+  EXPECT_EQ(r.out, "");
+  // four attempts, each waiting 1000 ms for the first byte
+  EXPECT_GE(took, 3.8);
+  EXPECT_LE(took, 7.0);
+}
+
+TEST_F(CliSimTest, ProbeAnswersOnlyForTheConvertersModel) {
+  const std::string port = StartSim({"--model", "B"});
+  const CliRun wrong = Cli({"probe", "--port", port, "--model", "A"});
+  EXPECT_EQ(wrong.code, kExitCommunication);
+  EXPECT_EQ(wrong.err, "Device not connected!\n");
+  EXPECT_EQ(wrong.out, "");
+
+  const CliRun right = Cli({"probe", "--port", port, "--model", "B"});
+  EXPECT_EQ(right.code, kExitOk) << right.err;
+  EXPECT_EQ(right.out, "Device connected.\n");
+
+  // --probe guards a read the same way
+  const CliRun guarded = Cli({"read", "--probe", "--port", port, "--model", "A"});
+  EXPECT_EQ(guarded.code, kExitCommunication);
+  EXPECT_EQ(guarded.err, "Device not connected!\n");
+  EXPECT_EQ(guarded.out, "");
+}
+
+TEST_F(CliSimTest, BatchWriteGoesOnPastAFailureAndSumsUp) {
+  const std::string first = StartSim({});
+  const std::string silent = StartSim({"--silent"});
+  const std::string last = StartSim({"--model", "A", "--block", kOtherBlock});
+  const CliRun r = Cli({"write", "-", "--port", first, "--port", silent, "--port", last}, kEdited);
+  EXPECT_EQ(r.code, kExitCommunication);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
+                              first + ": writing...",
+                              silent + ": writing...",
+                              last + ": writing...",
+                              "Summary:",
+                              "  " + first + ": ok",
+                              "  " + silent + ": Communication Error!",
+                              "  " + last + ": ok",
+                          }));
+
+  // Both converters that answered hold the new configuration.
+  const CliRun read = Cli({"read", "--port", first, "--port", last});
+  EXPECT_EQ(read.code, kExitOk) << read.err;
+  const std::string record = RecordOf(BlockOf(kEdited));
+  EXPECT_EQ(read.out, "; " + first + "\n" + record + "\n; " + last + "\n" + record);
+  EXPECT_EQ(Lines(read.err).back(), "  " + last + ": ok");
+}
+
+TEST_F(CliSimTest, BatchStatusIsTheWorstOfThePorts) {
+  const std::string good = StartSim({});
+  const CliRun r = Cli({"probe", "--port", good, "--port", "/dev/nonexistent-port"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.out, good + ": Device connected.\n");
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[3], "  " + good + ": ok");
+  EXPECT_EQ(lines[4].rfind("  /dev/nonexistent-port: Invalid serial port! /dev/nonexistent-port: "
+                           "No such file or directory",
+                           0),
+            0u)
+      << lines[4];
+}
+
+TEST_F(CliSimTest, PortHeldByAnotherChannelIsReportedBusy) {
+  const std::string port = StartSim({});
+  CSerialComm holder;
+  ASSERT_TRUE(holder.Open(port));
+  const CliRun r = Cli({"read", "--port", port});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: another program has it open\n");
+  holder.Close();
+  EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+TEST_F(CliSimTest, ComNamesGoThroughTheEnvironmentThenThePortMap) {
+  const std::string mapped = StartSim({"--block", kOtherBlock});
+  const std::string other = StartSim({});
+  // An adapter as udev shows it: a node and a stable name leading to it.
+  m_dir.Link("dev/ttyUSB0", mapped);
+  const std::string byId = m_dir.Link("dev/serial/by-id/usb-TORVIK_A-if00-port0", "../../ttyUSB0");
+  const CliRun map = Cli({"map", "COM2", "ttyUSB0"});
+  ASSERT_EQ(map.code, kExitOk) << map.err;
+  EXPECT_EQ(m_map.Lookup(2), byId);
+
+  const CliRun read = Cli({"read", "--port", "COM2"});
+  EXPECT_EQ(read.code, kExitOk) << read.err;
+  EXPECT_TRUE(Contains(read.out, "CanAcptCode=56 78 12 34\n")) << read.out;
+  EXPECT_TRUE(Contains(read.out, "ConfigPort=1\n")) << read.out;
+
+  // several ports name each COM with the device it stands for
+  const CliRun both = Cli({"probe", "--port", "COM2", "--port", other});
+  EXPECT_EQ(both.code, kExitOk) << both.err;
+  EXPECT_EQ(Lines(both.err).front(), "COM2 (" + byId + "): probing...");
+
+  // the environment variable wins over the map
+  const test::ScopedEnv env("CORVANE_COM2", other.c_str());
+  const CliRun overridden = Cli({"read", "--port", "COM2"});
+  EXPECT_EQ(overridden.code, kExitOk) << overridden.err;
+  EXPECT_TRUE(Contains(overridden.out, "CanAcptCode=00 00 00 00\n")) << overridden.out;
+}
+
+TEST_F(CliSimTest, MissingMappedDeviceSaysHowTheComNameGotThere) {
+  ASSERT_EQ(Cli({"map", "COM3", "ttyUSB5"}).code, kExitOk);
+  const CliRun r = Cli({"read", "--port", "COM3"});
+  EXPECT_EQ(r.code, kExitUsage);
+  const std::string device = m_dir / "dev/ttyUSB5";
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + device +
+                       ": No such file or directory \u2014 no such device (is the adapter plugged "
+                       "in?); 'corvane-cli ports' lists the serial devices present; COM3 is "
+                       "mapped to it in the port map, 'corvane-cli map COM3 DEVICE' changes "
+                       "that\n");
+}
+
+// The program itself, started as a user would: its port map is the one in
+// the user's configuration folder.
+TEST_F(CliSimTest, TheProgramUsesThePortMapOfTheUsersSettings) {
+  const std::string port = StartSim({"--block", kOtherBlock});
+  const std::string config = m_dir / "xdg";
+  auto run = [&](const std::string& args) {
+    const std::string command =
+        "XDG_CONFIG_HOME='" + config + "' '" CORVANE_CLI_PATH "' " + args + " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::make_pair(-1, output);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = ::pclose(pipe);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+  };
+  const auto [mapCode, mapOutput] = run("map COM4 '" + port + "'");
+  EXPECT_EQ(mapCode, kExitOk) << mapOutput;
+  EXPECT_EQ(PortMap(QString::fromStdString(config + "/CORVANE/CORVANE.conf")).Lookup(4), port);
+  const auto [readCode, readOutput] = run("read --port COM4");
+  EXPECT_EQ(readCode, kExitOk) << readOutput;
+  EXPECT_TRUE(Contains(readOutput, "ConfigPort=3\n")) << readOutput;
+  EXPECT_TRUE(Contains(readOutput, "CanAcptCode=56 78 12 34\n")) << readOutput;
+}
+
+}  // namespace
+}  // namespace corvane
