@@ -31,7 +31,8 @@ struct Row {
   bool wire;
   const char* exchange;
   double medianMs;
-  double limitMs;
+  double limitMs;     // request and reply at 10 bits per byte
+  double emulatedMs;  // the part the simulator paces: its reply
 };
 
 bool Measure(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& rows) {
@@ -53,7 +54,8 @@ bool Measure(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& 
   ConverterConfig config = FactoryConfig(Build::English);
   ConfigProtocol protocol(port, config);
 
-  auto time = [&](auto&& exchange, const char* name, std::size_t wireBytes) {
+  auto time = [&](auto&& exchange, const char* name, std::size_t wireBytes,
+                  std::size_t replyBytes) {
     std::vector<double> samples;
     for (int i = 0; i < repeats; ++i) {
       const auto start = Clock::now();
@@ -63,12 +65,15 @@ bool Measure(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& 
       }
       samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    rows.push_back({model, speed, wire, name, MedianMs(samples),
-                    1000.0 * static_cast<double>(wireBytes * 10) / speed});
+    auto wireMs = [&](std::size_t bytes) { return 1000.0 * static_cast<double>(bytes * 10) / speed; };
+    rows.push_back({model, speed, wire, name, MedianMs(samples), wireMs(wireBytes),
+                    wire ? wireMs(replyBytes) : 0.0});
     return true;
   };
-  return time([&] { return protocol.ReadConfig(); }, "read", kReadRequestSize + kParameterFrameSize) &&
-         time([&] { return protocol.WriteConfig(); }, "write", kParameterFrameSize + kAckSize);
+  return time([&] { return protocol.ReadConfig(); }, "read", kReadRequestSize + kParameterFrameSize,
+              kParameterFrameSize) &&
+         time([&] { return protocol.WriteConfig(); }, "write", kParameterFrameSize + kAckSize,
+              kAckSize);
 }
 
 }  // namespace
@@ -81,10 +86,16 @@ int main(int argc, char** argv) {
       if (!Measure(device, wire, repeats, rows)) return 1;
 
   std::printf("Exchanges against torvik-sim over a pseudo-terminal, median of %d\n\n", repeats);
-  std::printf("| model | link bit/s | wire emulation | exchange | median ms | wire-time limit ms | ratio |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| model | link bit/s | wire emulation | exchange | median ms | wire-time limit ms | ratio "
+      "| emulated wire ms | overhead ms |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows)
-    std::printf("| TORVIK-%s | %u | %s | %s | %.2f | %.2f | %.2f |\n", r.model, r.speed,
-                r.wire ? "on" : "off", r.exchange, r.medianMs, r.limitMs, r.medianMs / r.limitMs);
+    std::printf("| TORVIK-%s | %u | %s | %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n", r.model,
+                r.speed, r.wire ? "on" : "off", r.exchange, r.medianMs, r.limitMs,
+                r.medianMs / r.limitMs, r.emulatedMs, r.medianMs - r.emulatedMs);
+  std::printf(
+      "\nThe wire-time limit counts request and reply; the simulator paces only what it sends,\n"
+      "so the overhead is the median less the emulated part.\n");
   return 0;
 }
