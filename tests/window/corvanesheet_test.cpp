@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -183,6 +186,37 @@ TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
   EXPECT_FALSE(sheet->Port().IsOpen());
+}
+
+// The descriptor this process holds on `path`, or -1.
+int DescriptorOf(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path)
+      return std::atoi(entry.path().filename().c_str());
+  }
+  return -1;
+}
+
+TEST_F(SheetTest, FailedCloseIsShownInABoxAndTheLinkCountsAsClosed) {
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const int fd = DescriptorOf(sim.PtyPath());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::close(fd), 0);  // pulled from under the channel: its close fails
+
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_TRUE(boxes.texts[0].contains(QLatin1String("Bad file descriptor")))
+      << boxes.texts[0].toStdString();
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
+  EXPECT_FALSE(sheet->ReadButton().isEnabled());
+
+  Connect();  // and the port opens again
+  EXPECT_TRUE(sheet->Port().IsOpen());
 }
 
 TEST_F(SheetTest, ChineseBuildProbesTheConverter) {
