@@ -121,6 +121,16 @@ bool AccountHasGroup(gid_t gid) {
   return false;
 }
 
+// The paths in a folder, read without exceptions: a folder that vanishes or
+// fails part-way (a process leaving /proc while it is read) ends the list.
+std::vector<fs::path> FolderEntries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(it->path());
+  return entries;
+}
+
 std::string CanonicalOrSelf(const std::string& path) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(path, ec);
@@ -155,11 +165,10 @@ DeviceStatus InspectDevice(const std::string& path) {
 
 std::vector<ByIdLink> ListByIdLinks(const DeviceRoots& roots) {
   std::vector<ByIdLink> links;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(roots.byIdDir, ec)) {
+  for (const fs::path& entry : FolderEntries(roots.byIdDir)) {
     std::error_code resolveError;
-    const fs::path target = fs::canonical(entry.path(), resolveError);
-    links.push_back({entry.path().string(), resolveError ? std::string() : target.string()});
+    const fs::path target = fs::canonical(entry, resolveError);
+    links.push_back({entry.string(), resolveError ? std::string() : target.string()});
   }
   std::sort(links.begin(), links.end(),
             [](const ByIdLink& a, const ByIdLink& b) { return a.path < b.path; });
@@ -192,14 +201,13 @@ bool UartPresent(const std::string& device, const DeviceRoots& roots) {
 
 std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& roots) {
   std::vector<std::tuple<DeviceKind, int, SerialDevice>> found;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(roots.devDir, ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const fs::path& entry : FolderEntries(roots.devDir)) {
+    const std::string name = entry.filename().string();
     for (const NamePattern& pattern : kPatterns) {
       const std::optional<int> number = NumberAfter(name, pattern.prefix);
       if (!number) continue;
       SerialDevice device;
-      device.path = entry.path().string();
+      device.path = entry.string();
       device.kind = pattern.kind;
       if (pattern.kind == DeviceKind::Uart) {
         if (!UartPresentByName(roots, name)) break;
@@ -232,18 +240,16 @@ std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& roots) {
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const DeviceRoots& roots) {
   const std::string target = CanonicalOrSelf(device);
   std::vector<DeviceHolder> holders;
-  std::error_code ec;
-  for (const fs::directory_entry& process : fs::directory_iterator(roots.procDir, ec)) {
-    const std::string name = process.path().filename().string();
+  for (const fs::path& process : FolderEntries(roots.procDir)) {
+    const std::string name = process.filename().string();
     pid_t pid = 0;
     const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (parseError != std::errc{} || end != name.data() + name.size()) continue;
-    std::error_code fdError;
-    for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+    for (const fs::path& fd : FolderEntries(process / "fd")) {
       std::error_code linkError;
-      const fs::path opened = fs::read_symlink(fd.path(), linkError);
+      const fs::path opened = fs::read_symlink(fd, linkError);
       if (linkError || opened.string() != target) continue;
-      holders.push_back({pid, ReadFirstLine(process.path() / "comm").value_or("?")});
+      holders.push_back({pid, ReadFirstLine(process / "comm").value_or("?")});
       break;
     }
   }

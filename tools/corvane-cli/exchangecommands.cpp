@@ -41,10 +41,7 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
 
   std::vector<PortRun> runs;
   for (const std::string& port : ports) {
-    PortRun label;
-    label.port = port;
-    label.resolved = ResolvePortName(port, c.PortLookup());
-    err << label.Label() << ": " << doing << "...\n" << std::flush;
+    err << PlanPortRun(c, port).Label() << ": " << doing << "...\n" << std::flush;
     runs.push_back(RunOnPort(c, port, probe, [&](ConfigProtocol& p, ConverterConfig& r) {
       return command(p, r, port, true);
     }));

@@ -40,12 +40,17 @@ int PortRun::ExitStatus() const {
   return kExitUsage;
 }
 
+PortRun PlanPortRun(const CommandContext& c, const std::string& port) {
+  PortRun run;
+  run.port = port;
+  run.resolved = ResolvePortName(port, c.PortLookup());
+  return run;
+}
+
 PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
                   const PortExchange& exchange) {
   const PortMapLookup lookup = c.PortLookup();
-  PortRun run;
-  run.port = port;
-  run.resolved = ResolvePortName(port, lookup);
+  PortRun run = PlanPortRun(c, port);
 
   CSerialComm channel;
   channel.SetPortMap(lookup);

@@ -33,6 +33,10 @@ struct PortRun {
   int ExitStatus() const;
 };
 
+// A run not yet made: the port and the device it stands for (as the channel
+// will resolve it), outcome Ok.
+PortRun PlanPortRun(const CommandContext& c, const std::string& port);
+
 // Runs on the open protocol; true when the exchange succeeded.
 using PortExchange = std::function<bool(ConfigProtocol& protocol, ConverterConfig& config)>;
 
