@@ -19,6 +19,18 @@
         <source>Dis&amp;connect</source>
         <translation>断开设备(&amp;C)</translation>
     </message>
+    <message>
+        <source>port map</source>
+        <translation>端口映射</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>not present</source>
+        <translation>设备不存在</translation>
+    </message>
 </context>
 <context>
     <name>corvane::CCORVANESheet</name>

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "btrtiming.h"
 #include "dataexchange.h"
 #include "hexedit.h"
 #include "icons.h"
@@ -87,6 +88,16 @@ void CCanPage::BuildLayout() {
   connect(m_frameTypeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
   connect(m_filterModeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
   connect(m_customMaskCheck, &QCheckBox::clicked, this, &CCanPage::ApplyCustomMaskRule);
+  connect(m_btr0Edit, &QLineEdit::textChanged, this, &CCanPage::UpdateTimingToolTips);
+  connect(m_btr1Edit, &QLineEdit::textChanged, this, &CCanPage::UpdateTimingToolTips);
+
+  for (int i = 1; i < m_baudRateList->count() && i < static_cast<int>(CanBtrPresets.size()); ++i) {
+    const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(i)];
+    if (const auto pair = ReadBtrTexts(preset.btr0, preset.btr1))
+      m_baudRateList->setItemData(i, QString::fromStdString(FormatBtrSummary(*pair)),
+                                  Qt::ToolTipRole);
+  }
+  UpdateTimingToolTips();
 }
 
 bool CCanPage::UpdateData(bool saveAndValidate) {
@@ -106,6 +117,16 @@ bool CCanPage::UpdateData(bool saveAndValidate) {
   dx.Text(*m_acptMaskRightEdit, c.CanAcptMaskRight);
   dx.Check(*m_customMaskCheck, c.CanCustomMask);
   return dx.Ok();
+}
+
+void CCanPage::UpdateTimingToolTips() {
+  const auto pair =
+      ReadBtrTexts(m_btr0Edit->text().toStdString(), m_btr1Edit->text().toStdString());
+  const QString summary = pair ? QString::fromStdString(FormatBtrSummary(*pair)) : QString();
+  m_btr0Edit->setToolTip(summary);
+  m_btr1Edit->setToolTip(summary);
+  m_baudRateList->setToolTip(summary);
+  m_baudRateList->setItemData(0, summary, Qt::ToolTipRole);
 }
 
 void CCanPage::ApplyControlRules() {

@@ -45,6 +45,9 @@ class CCanPage : public ParameterPage {
 
  private:
   void BuildLayout();
+  // The bit rate and sample point of the registers as they stand, on the
+  // two BTR fields and the bit-rate list; each preset item names its own.
+  void UpdateTimingToolTips();
   CHexEdit* AddHexField(const char* name, const QRect& units, int lengthLimit);
 
   QComboBox* m_baudRateList = nullptr;

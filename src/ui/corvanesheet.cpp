@@ -14,6 +14,7 @@
 #include "icons.h"
 #include "messageboxes.h"
 #include "portname.h"
+#include "porttooltip.h"
 #include "profilestore.h"
 #include "serialpage.h"
 #include "tranpage.h"
@@ -32,12 +33,14 @@ constexpr int kBottomChinese = 36;
 CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
                              PortMapLookup portMap, QWidget* parent)
     : QWidget(parent), m_build(build), m_messages(messages), m_profile(profile) {
-  m_port.SetPortMap(std::move(portMap));
+  m_port.SetPortMap(portMap);
   setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
   m_deviceBar->SetConnectHandler(
       [this](std::int32_t device, std::int32_t port) { return OnConnectDevice(device, port); });
+  m_deviceBar->SetPortToolTipSource(
+      [portMap](int comNumber) { return PortToolTip(comNumber, portMap); });
 
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("pageTabs"));

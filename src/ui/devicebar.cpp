@@ -13,6 +13,18 @@
 namespace corvane {
 namespace {
 
+// The COM list, which lets the bar refresh its tooltips before it opens.
+class ComPortList final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> beforePopup;
+
+  void showPopup() override {
+    if (beforePopup) beforePopup();
+    QComboBox::showPopup();
+  }
+};
+
 // Template size of the bar, in dialog units.
 constexpr int kBarWidth = 248;
 constexpr int kBarHeight = 68;
@@ -41,13 +53,20 @@ void CCORVANEDlg::BuildLayout() {
   m_modelList->setObjectName(QStringLiteral("modelList"));
   m_modelList->addItems({QStringLiteral("TORVIK-A"), QStringLiteral("TORVIK-B")});
 
-  m_portList = new QComboBox(this);
+  auto* portList = new ComPortList(this);
+  portList->beforePopup = [this] { RefreshPortToolTips(); };
+  m_portList = portList;
   m_portList->setObjectName(QStringLiteral("portList"));
   for (int n = 1; n <= 8; ++n) m_portList->addItem(QStringLiteral("COM%1").arg(n));
 
   m_connectButton = new QPushButton(tr("&Connect"), this);
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
   connect(m_connectButton, &QPushButton::clicked, this, &CCORVANEDlg::OnConnect);
+  // The closed list explains the port it shows.
+  connect(m_portList, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_portList->setToolTip(index < 0 ? QString()
+                                     : m_portList->itemData(index, Qt::ToolTipRole).toString());
+  });
 
   auto* modelLabel = new QLabel(tr("&Device:"), this);
   modelLabel->setBuddy(m_modelList);
@@ -91,9 +110,18 @@ void CCORVANEDlg::OnConnect() {
   for (ParameterPage* page : m_pages) page->SetPageEnabled(connected);
 }
 
-void CCORVANEDlg::SetPortToolTips(const std::vector<QString>& tips) {
-  for (int i = 0; i < m_portList->count() && i < static_cast<int>(tips.size()); ++i)
-    m_portList->setItemData(i, tips[static_cast<std::size_t>(i)], Qt::ToolTipRole);
+void CCORVANEDlg::SetPortToolTipSource(PortToolTipSource source) {
+  m_portToolTip = std::move(source);
+  RefreshPortToolTips();
+}
+
+void CCORVANEDlg::RefreshPortToolTips() {
+  if (!m_portToolTip) return;
+  for (int i = 0; i < m_portList->count(); ++i)
+    m_portList->setItemData(i, m_portToolTip(i + 1), Qt::ToolTipRole);
+  const int current = m_portList->currentIndex();
+  m_portList->setToolTip(current < 0 ? QString()
+                                     : m_portList->itemData(current, Qt::ToolTipRole).toString());
 }
 
 void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {

@@ -41,8 +41,10 @@ class CCORVANEDlg : public QWidget {
   // every page's enable handler, whether or not its state changed.
   void OnConnect();
 
-  // Tooltip of each COM item, e.g. the device it resolves to.
-  void SetPortToolTips(const std::vector<QString>& tips);
+  // Gives the tooltip of COM item n (1 for COM1): the device it stands
+  // for. Asked again each time the list opens, since adapters come and go.
+  using PortToolTipSource = std::function<QString(int comNumber)>;
+  void SetPortToolTipSource(PortToolTipSource source);
 
   QComboBox& ModelList() const { return *m_modelList; }
   QComboBox& PortList() const { return *m_portList; }
@@ -56,11 +58,13 @@ class CCORVANEDlg : public QWidget {
 
  private:
   void BuildLayout();
+  void RefreshPortToolTips();
 
   ConverterConfig& m_config;
   Build m_build;
   MessageBoxes& m_messages;
   ConnectHandler m_connect;
+  PortToolTipSource m_portToolTip;
   std::vector<ParameterPage*> m_pages;
   QLabel* m_banner = nullptr;
   QComboBox* m_modelList = nullptr;

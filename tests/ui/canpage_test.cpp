@@ -303,3 +303,31 @@ TEST(CanPageTest, EnglishLists) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(CanPageTest, TimingToolTipsFollowTheRegisters) {
+  PageHarness<CCanPage> h(Build::English);
+  QComboBox& rates = h.Get<QComboBox>("baudRateList");
+  CHexEdit& btr0 = h.Get<CHexEdit>("btr0Edit");
+  CHexEdit& btr1 = h.Get<CHexEdit>("btr1Edit");
+  const QString preset250 = QStringLiteral("250 kbit/s, sample point 87.5 %");
+  EXPECT_EQ(btr0.toolTip(), preset250);
+  EXPECT_EQ(btr1.toolTip(), preset250);
+  EXPECT_EQ(rates.toolTip(), preset250);
+  // every preset item names its own timing
+  EXPECT_EQ(rates.itemData(8, Qt::ToolTipRole).toString(),
+            QStringLiteral("125 kbit/s, sample point 87.5 %"));
+  EXPECT_EQ(rates.itemData(10, Qt::ToolTipRole).toString(), preset250);
+
+  Choose(rates, 0);  // Custom: typed registers are explained as they change
+  Retype(btr0, QStringLiteral("03"));
+  EXPECT_EQ(btr0.toolTip(), QStringLiteral("125 kbit/s, sample point 87.5 %"));
+  EXPECT_EQ(rates.itemData(0, Qt::ToolTipRole).toString(), btr0.toolTip());
+  Retype(btr0, QString());
+  EXPECT_EQ(btr1.toolTip(), QString());  // no register value, no figure
+}
+
+}  // namespace
+}  // namespace corvane

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "canpage.h"
@@ -217,6 +218,26 @@ TEST_F(SheetTest, FailedCloseIsShownInABoxAndTheLinkCountsAsClosed) {
 
   Connect();  // and the port opens again
   EXPECT_TRUE(sheet->Port().IsOpen());
+}
+
+TEST_F(SheetTest, PortItemsTellTheDeviceTheyStandFor) {
+  StartConverter({});
+  qunsetenv("CORVANE_COM2");
+  const PortMapLookup portMap = [](int n) -> std::optional<std::string> {
+    if (n == 2) return "/dev/serial/by-id/usb-no-such-adapter";
+    return std::nullopt;
+  };
+  sheet = std::make_unique<CCORVANESheet>(Build::English, boxes, profile, portMap);
+  QComboBox& ports = sheet->DeviceBar().PortList();
+  ASSERT_EQ(ports.count(), 8);
+  EXPECT_EQ(ports.itemText(7), QStringLiteral("COM8"));
+  EXPECT_EQ(ports.itemData(0, Qt::ToolTipRole).toString(),
+            QStringLiteral("COM1: %1 (CORVANE_COM1)").arg(QString::fromStdString(sim.PtyPath())));
+  EXPECT_EQ(ports.itemData(1, Qt::ToolTipRole).toString(),
+            QStringLiteral("COM2: /dev/serial/by-id/usb-no-such-adapter (port map) - not present"));
+  EXPECT_TRUE(ports.itemData(2, Qt::ToolTipRole).toString().startsWith(
+      QLatin1String("COM3: /dev/ttyS2 (default)")));
+  EXPECT_EQ(ports.toolTip(), ports.itemData(0, Qt::ToolTipRole).toString());
 }
 
 TEST_F(SheetTest, ChineseBuildProbesTheConverter) {

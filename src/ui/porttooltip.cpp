@@ -1,0 +1,32 @@
+#include "porttooltip.h"
+
+#include <QCoreApplication>
+
+#include "portdiscovery.h"
+#include "portname.h"
+
+namespace corvane {
+
+QString PortToolTip(int comNumber, const PortMapLookup& portMap) {
+  const ResolvedPort port = ResolvePortName(ComDeviceName(comNumber - 1), portMap);
+  QString source;
+  switch (port.source) {
+    case PortSource::Environment:
+      source = QStringLiteral("CORVANE_COM%1").arg(comNumber);
+      break;
+    case PortSource::PortMap:
+      source = QCoreApplication::translate("corvane::CCORVANEDlg", "port map");
+      break;
+    default:
+      source = QCoreApplication::translate("corvane::CCORVANEDlg", "default");
+      break;
+  }
+  QString tip = QStringLiteral("COM%1: %2 (%3)")
+                    .arg(comNumber)
+                    .arg(QString::fromStdString(port.device), source);
+  if (!InspectDevice(port.device).exists)
+    tip += QStringLiteral(" - ") + QCoreApplication::translate("corvane::CCORVANEDlg", "not present");
+  return tip;
+}
+
+}  // namespace corvane
