@@ -1,0 +1,34 @@
+// Runs a program to its end and keeps what it printed, for checking the
+// installed programs and the tools that judge installed files.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+namespace corvane::test {
+
+struct ProgramRun {
+  bool started = false;   // the program could be started at all
+  bool finished = false;  // it ended by itself, with an exit status, in time
+  int exitCode = -1;
+  QString out;
+  QString err;
+  QString failure;  // why it did not start or finish
+
+  // "exit 0", "crashed", "timed out", "not started: ...", for failure messages.
+  QString Describe() const;
+};
+
+// Runs `program` with `args` in `environment`, waits up to `timeout` for it
+// to end (killing it after that) and returns its status and output. Never
+// throws; a program that cannot be started gives started == false.
+ProgramRun RunProgram(const QString& program, const QStringList& args,
+                      const QProcessEnvironment& environment,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The path of `name` on PATH, empty when it is not there.
+QString FindOnPath(const QString& name);
+
+}  // namespace corvane::test
