@@ -7,7 +7,7 @@ CORVANE_PACKAGES=(
   libgtest-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   fonts-wqy-microhei fontconfig
-  desktop-file-utils
+  desktop-file-utils groff-base
 )
 
 corvane_install_packages() {
