@@ -145,6 +145,9 @@ void CCORVANESheet::ClosePort() {
 }
 
 bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIndex) {
+  // The worker is using the port: closing or reopening it now would pull it
+  // from under the exchange. The answer is the state the window shows.
+  if (m_busy) return m_buttons[2]->isEnabled();
   bool connected = false;
   if (m_port.IsOpen()) {
     ClosePort();
@@ -179,6 +182,7 @@ bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exch
 }
 
 void CCORVANESheet::OnDefault() {
+  if (m_busy) return;
   TakePageValues();
   ApplyFactoryValues(m_config);
   ShowPageValues();
@@ -187,7 +191,7 @@ void CCORVANESheet::OnDefault() {
 }
 
 void CCORVANESheet::OnRead() {
-  if (!m_port.IsOpen()) return;
+  if (m_busy || !m_port.IsOpen()) return;
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
   ShowPageValues();
@@ -197,7 +201,7 @@ void CCORVANESheet::OnRead() {
 }
 
 void CCORVANESheet::OnWrite() {
-  if (!m_port.IsOpen()) return;
+  if (m_busy || !m_port.IsOpen()) return;
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   if (ok) m_profile.SaveProfile(m_config);

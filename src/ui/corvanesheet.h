@@ -44,6 +44,11 @@ class CCORVANESheet : public QWidget {
   bool OnConnectDevice(std::int32_t deviceType, std::int32_t portIndex);
 
   // The commands of the three buttons (and of Enter and Esc).
+  //
+  // While an exchange runs, the user's mouse and keyboard input waits until
+  // it has ended; a press that still arrives (an accessibility tool, a
+  // script) does nothing then, and OnConnectDevice answers the current state
+  // without touching the port.
   void OnDefault();
   void OnRead();
   void OnWrite();

@@ -1,0 +1,207 @@
+// The window while an exchange runs on its worker thread: it keeps painting
+// under a busy cursor, spends next to no CPU time, holds the user's input
+// back until the exchange has ended, and closes only after it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+#include <QWindow>
+
+#include "faulttesting.h"
+
+#ifdef CORVANE_HAVE_QPA
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
+namespace corvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class BusyWindowTest : public WindowFixture {
+ protected:
+  // A converter that never answers on COM1, connected: a Read takes 4 s.
+  void ConnectSilent() {
+    StartConverter({"--silent"});
+    Open(Build::English);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    Connect();
+    ASSERT_TRUE(sheet->Port().IsOpen());
+  }
+
+  // Runs `action` on the window's thread `after` the command has started.
+  void During(std::chrono::milliseconds after, std::function<void()> action) {
+    QTimer::singleShot(after, sheet.get(), std::move(action));
+  }
+
+  int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
+};
+
+TEST_F(BusyWindowTest, KeepsPaintingUnderABusyCursorWithoutSpinning) {
+  ConnectSilent();
+  PaintCounter counter;
+  sheet->CanPage().installEventFilter(&counter);
+  int paintsBeforeUpdate = -1;
+  int paintsAfterUpdate = -1;
+  Qt::CursorShape cursorDuring = Qt::ArrowCursor;
+  During(300ms, [&] {
+    if (const QCursor* cursor = QApplication::overrideCursor()) cursorDuring = cursor->shape();
+    paintsBeforeUpdate = counter.paints;
+    sheet->Tabs().setCurrentIndex(2);  // the user had switched tabs before
+    sheet->CanPage().update();
+  });
+  During(1500ms, [&] { paintsAfterUpdate = counter.paints; });
+
+  const Cost cost = Measure([&] { Click(sheet->ReadButton()); });
+
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_GE(cost.wallMs, 3900.0) << cost;
+  EXPECT_LE(cost.wallMs, 7000.0) << cost;
+  // Four seconds of waiting for a silent converter cost next to nothing.
+  EXPECT_LE(cost.cpuMs, 0.3 * cost.wallMs) << cost;
+  EXPECT_EQ(cursorDuring, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_GE(paintsBeforeUpdate, 0) << "the window's timers stood still during the read";
+  EXPECT_GT(paintsAfterUpdate, paintsBeforeUpdate) << "no repaint while the read waited";
+}
+
+TEST_F(BusyWindowTest, CloseAskedForDuringAReadHappensAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget&)> askToClose;
+  };
+  std::vector<Case> cases{{"QWidget::close", [](QWidget& w) { w.close(); }}};
+#ifdef CORVANE_HAVE_QPA
+  // As the window manager's close button does it: queued by the platform.
+  cases.push_back({"window system close", [](QWidget& w) {
+                     QWindowSystemInterface::handleCloseEvent<
+                         QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+                   }});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectSilent();
+    bool visibleAfterAsking = false;
+    bool openAfterAsking = false;
+    During(500ms, [&] {
+      c.askToClose(*sheet);
+      QCoreApplication::processEvents();
+      visibleAfterAsking = sheet->isVisible();
+      openAfterAsking = sheet->Port().IsOpen();
+    });
+    bool visibleAtBox = false;
+    boxes.onShow = [&] { visibleAtBox = sheet->isVisible(); };
+
+    Click(sheet->ReadButton());
+
+    EXPECT_TRUE(visibleAfterAsking);
+    EXPECT_TRUE(openAfterAsking);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+    EXPECT_TRUE(visibleAtBox);
+    EXPECT_EQ(Requests(kReadRequestTrace), 4);  // the read ran to its end
+    QTest::qWait(100);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(sheet->Port().IsOpen());
+    TearDown();
+    sim.Stop();
+    boxes.texts.clear();
+    boxes.onShow = nullptr;
+  }
+}
+
+#ifdef CORVANE_HAVE_QPA
+// The mouse as the platform delivers it: queued, to be handled when the
+// event loop takes user input again.
+void QueueClick(QWidget& window, QWidget& target) {
+  const QPointF local = target.mapTo(&window, target.rect().center());
+  const QPointF global = window.mapToGlobal(local);
+  using Q = QWindowSystemInterface;
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window.windowHandle(), local, global,
+                                               Qt::LeftButton, Qt::LeftButton,
+                                               QEvent::MouseButtonPress);
+  Q::handleMouseEvent<Q::AsynchronousDelivery>(window.windowHandle(), local, global,
+                                               Qt::NoButton, Qt::LeftButton,
+                                               QEvent::MouseButtonRelease);
+}
+
+TEST_F(BusyWindowTest, ClickDuringAReadWaitsForItsEnd) {
+  // The first four requests go unanswered, so the read fails after 4 s; the
+  // converter answers the write that the click asks for.
+  StartConverter({"--ignore", "4"});
+  Open(Build::English);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  int writeClicks = 0;
+  QObject::connect(&sheet->WriteButton(), &QPushButton::clicked, [&] { ++writeClicks; });
+  int writeClicksAtReadBox = -1;
+  boxes.onShow = [&] {
+    if (writeClicksAtReadBox < 0) writeClicksAtReadBox = writeClicks;
+  };
+  During(500ms, [&] { QueueClick(*sheet, sheet->WriteButton()); });
+
+  const Cost cost = Measure([&] { Click(sheet->ReadButton()); });
+
+  EXPECT_EQ(writeClicksAtReadBox, 0);
+  EXPECT_EQ(writeClicks, 0);
+  EXPECT_EQ(Requests(kWriteRequestTrace), 0);
+  // Input held back in the queue must not turn the wait into a spin.
+  EXPECT_LE(cost.cpuMs, 0.3 * cost.wallMs) << cost;
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+
+  // Back in the event loop the click is handled: the write runs.
+  QTest::qWait(300);
+  EXPECT_EQ(writeClicks, 1);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[1], QStringLiteral("Write Configration Successfully!"));
+  EXPECT_EQ(Requests(kReadRequestTrace), 4);
+  EXPECT_EQ(Requests(kWriteRequestTrace), 1);
+}
+#endif
+
+// Presses that do not come through the held-back input (an accessibility
+// tool's "press", a script) reach the buttons while the read runs. None of
+// them may start a second exchange on the port, or close or reopen the
+// port under the running one.
+TEST_F(BusyWindowTest, ButtonsPressedProgrammaticallyDuringAReadDoNothing) {
+  ConnectSilent();
+  const ConverterConfig before = Shown();
+  During(300ms, [&] {
+    sheet->WriteButton().click();
+    sheet->ReadButton().click();
+    sheet->DeviceBar().ConnectButton().click();  // would disconnect
+    sheet->DeviceBar().ConnectButton().click();  // would connect again
+    sheet->DefaultButton().click();
+  });
+
+  Click(sheet->ReadButton());
+  QTest::qWait(100);
+
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_TRUE(sheet->Port().IsOpen());
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("Dis&connect"));
+  EXPECT_TRUE(sheet->ReadButton().isEnabled());
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(Requests(kReadRequestTrace), 4);
+  EXPECT_EQ(Requests(kWriteRequestTrace), 0);
+}
+
+}  // namespace
+}  // namespace corvane::test

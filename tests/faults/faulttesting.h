@@ -1,0 +1,182 @@
+// What the fault tests of the window share: a recording message-box seam, a
+// window over a simulated converter on a real pseudo-terminal named COM1,
+// a profile file in a temporary directory, and the cost of one command in
+// wall-clock and CPU time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "canpage.h"
+#include "chinesetranslation.h"
+#include "corvanesheet.h"
+#include "devicebar.h"
+#include "messageboxes.h"
+#include "parameterblock.h"
+#include "portmap.h"
+#include "profilestore.h"
+#include "serialpage.h"
+#include "simprocess.h"
+#include "tranpage.h"
+
+namespace corvane::test {
+
+using Clock = std::chrono::steady_clock;
+
+// Records every box with the moment it was shown; `onShow` lets a test look
+// at the window while the box would be up.
+class RecordingBoxes final : public MessageBoxes {
+ public:
+  std::vector<QString> texts;
+  std::vector<Clock::time_point> shownAt;
+  std::function<void()> onShow;
+
+ protected:
+  void Present(const QString&, const QString& text, MessageIcon, QWidget*) override {
+    texts.push_back(text);
+    shownAt.push_back(Clock::now());
+    if (onShow) onShow();
+  }
+};
+
+// CPU time of the whole test process, all threads: the window's thread and
+// the worker that runs the exchange.
+inline double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Cost {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+inline Cost Measure(const std::function<void()>& action) {
+  const double cpuBefore = ProcessCpuMs();
+  const auto start = Clock::now();
+  action();
+  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+          ProcessCpuMs() - cpuBefore};
+}
+
+inline std::ostream& operator<<(std::ostream& os, const Cost& c) {
+  return os << c.wallMs << " ms wall, " << c.cpuMs << " ms CPU";
+}
+
+template <class W>
+W& Child(const QWidget& parent, const char* name) {
+  W* child = parent.findChild<W*>(QLatin1String(name));
+  if (!child) throw std::runtime_error(std::string("no child widget ") + name);
+  return *child;
+}
+
+inline std::string BlockHex(const ConverterConfig& c) {
+  std::string hex;
+  for (std::uint8_t b : EncodeParameterBlock(c)) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02X ", b);
+    hex += two;
+  }
+  return hex;
+}
+
+// The window of one build over a profile in a fresh directory, COM1 being
+// whatever simulator the test started last.
+class WindowFixture : public testing::Test {
+ protected:
+  void TearDown() override {
+    sheet.reset();
+    if (translator) QCoreApplication::removeTranslator(translator);
+    translator = nullptr;
+    qunsetenv("CORVANE_COM1");
+  }
+
+  // Starts a simulator with `args` (trace kept) and names its terminal COM1.
+  void StartConverter(std::vector<std::string> args, test::SimProcess& process) {
+    args.push_back("--trace");
+    ASSERT_TRUE(process.Start(args, /*captureStderr=*/true)) << process.Error();
+    qputenv("CORVANE_COM1", QByteArray::fromStdString(process.PtyPath()));
+  }
+  void StartConverter(std::vector<std::string> args) { StartConverter(std::move(args), sim); }
+
+  // With `withPortMap` the window looks COM names up in the profile file's
+  // [Ports] section, as the program does.
+  void Open(Build build, bool withPortMap = false) {
+    if (build == Build::Chinese && !translator)
+      translator = InstallChineseTranslation(*QCoreApplication::instance());
+    sheet = std::make_unique<CCORVANESheet>(build, boxes, profile,
+                                            withPortMap ? MakePortMapLookup(portMap)
+                                                        : PortMapLookup{});
+    sheet->show();
+  }
+
+  void Click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+  void Connect() { Click(sheet->DeviceBar().ConnectButton()); }
+
+  // The record as the controls show it now.
+  ConverterConfig Shown() {
+    sheet->DeviceBar().UpdateData(true);
+    sheet->TranPage().UpdateData(true);
+    sheet->SerialPage().UpdateData(true);
+    sheet->CanPage().UpdateData(true);
+    return sheet->Config();
+  }
+
+  QByteArray ProfileBytes() const {
+    QFile file(profilePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Writes the profile file as a hand edit (or a broken program) would.
+  void PlantProfile(const QByteArray& contents) const {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(profilePath).absolutePath()));
+    QFile file(profilePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(contents), contents.size());
+  }
+
+  QLineEdit& Field(QWidget& page, const char* name) const { return Child<QLineEdit>(page, name); }
+  QComboBox& List(QWidget& page, const char* name) const { return Child<QComboBox>(page, name); }
+
+  QTemporaryDir dir;
+  QString profilePath = dir.filePath(QStringLiteral("CORVANE/CORVANE.conf"));
+  ProfileStore profile{profilePath};
+  PortMap portMap{profilePath};
+  RecordingBoxes boxes;
+  test::SimProcess sim;
+  QTranslator* translator = nullptr;
+  std::unique_ptr<CCORVANESheet> sheet;
+};
+
+// How many requests of one kind the simulator's trace shows.
+inline int CountInTrace(const std::string& trace, const std::string& frame) {
+  int count = 0;
+  for (auto at = trace.find(frame); at != std::string::npos; at = trace.find(frame, at + 1))
+    ++count;
+  return count;
+}
+
+inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
+inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";
+
+}  // namespace corvane::test
