@@ -1,0 +1,387 @@
+// The window on profile files and port maps that no careful program wrote:
+// binary garbage, a file cut short, values of the wrong type, indices no
+// list has, a ten-megabyte text, non-ASCII texts, a file that cannot be
+// written, and port map entries that name nothing usable. The window starts
+// and paints, shows what was stored (lists without selection where the index
+// is outside them), refuses what cannot be connected, and a Read whose
+// profile save fails still reports success and leaves the old file alone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <csignal>
+
+#include "configfields.h"
+#include "faulttesting.h"
+
+namespace corvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray Garbage(qsizetype size, std::uint32_t seed) {
+  QByteArray bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+// A profile as SaveProfile writes it, from values that differ from the
+// defaults in every stored key.
+ConverterConfig DistinctValues() {
+  ConverterConfig c = ProfileDefaults();
+  c.CanBaudrate = 3;
+  c.CanBTR0 = "03";
+  c.CanBTR1 = "1C";
+  c.CanFrameType = 1;
+  c.CanFiterMode = 0;
+  c.CanID = "00 00 01 23";
+  c.CanAcptCode = "11 22 33 44";
+  c.CanAcptMask = "00 00 00 FF";
+  c.SerialBaudrate = 7;
+  c.SerialParity = 1;
+  c.SerialDataBit = 2;
+  c.SerialStopBit = 1;
+  c.SerialFlowCtrl = 0;
+  c.TranMode = 2;
+  c.TranDir = 1;
+  c.TranSpace = 9;
+  c.TranID = 1;
+  c.TranInfo = 1;
+  c.TranIdBase = 3;
+  c.TranLength = 2;
+  c.DeviceType = 1;
+  c.ConfigPort = 2;
+  return c;
+}
+
+// Lowers the file-size limit for the life of the object, so that writes fail
+// part-way as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, m_old.rlim_max};
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  bool Active() const { return m_active; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+  bool m_active = false;
+};
+
+class HostileProfileTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= 8; ++n) qunsetenv(QStringLiteral("CORVANE_COM%1").arg(n).toLatin1());
+  }
+
+  // Starts the window on `contents` and has every page painted.
+  void OpenOn(const QByteArray& contents, bool withPortMap = false) {
+    PlantProfile(contents);
+    Open(Build::English, withPortMap);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    for (int i = sheet->Tabs().count() - 1; i >= 0; --i) {
+      sheet->Tabs().setCurrentIndex(i);
+      EXPECT_FALSE(sheet->grab().isNull());
+    }
+  }
+
+  // What the window shows when there is no profile at all.
+  ConverterConfig ShownWithoutProfile() {
+    Open(Build::English);
+    const ConverterConfig shown = Shown();
+    sheet.reset();
+    return shown;
+  }
+};
+
+TEST_F(HostileProfileTest, GarbageReadsAsNoProfile) {
+  const ConverterConfig fresh = ShownWithoutProfile();
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"binary garbage", Garbage(256 * 1024, 1)},
+      {"garbage in the section", "[CORVANE]\n" + Garbage(64 * 1024, 2)},
+      {"NUL bytes", QByteArray(4096, '\0')},
+      {"no line ends", QByteArray(1024 * 1024, '=')},
+  };
+  for (const auto& [name, contents] : cases) {
+    SCOPED_TRACE(name);
+    OpenOn(contents);
+    EXPECT_EQ(Shown(), fresh);
+    sheet.reset();
+  }
+}
+
+TEST_F(HostileProfileTest, TruncatedFileKeepsWhatItHoldsAndDefaultsTheRest) {
+  ASSERT_TRUE(profile.SaveProfile(DistinctValues()));
+  QByteArray contents = ProfileBytes();
+  const qsizetype cut = contents.indexOf("CanID=00 00 0");
+  ASSERT_GT(cut, 0);
+  contents.truncate(cut + 13);  // in the middle of the identifier
+  OpenOn(contents);
+
+  const ConverterConfig& c = sheet->Config();
+  EXPECT_EQ(c.CanBaudrate, 3);
+  EXPECT_EQ(c.CanFiterMode, 0);
+  EXPECT_EQ(c.CanID, "00 00 0");
+  EXPECT_EQ(Field(sheet->CanPage(), "idEdit").text(), QStringLiteral("00 00 0"));
+  EXPECT_EQ(c.CanAcptCode, "00 00 00 00");
+  EXPECT_EQ(c.SerialBaudrate, 4);
+  EXPECT_EQ(c.TranSpace, 2);
+  EXPECT_EQ(c.DeviceType, 0);
+  EXPECT_EQ(sheet->DeviceBar().ModelList().currentText(), QStringLiteral("TORVIK-A"));
+}
+
+TEST_F(HostileProfileTest, ValuesOfTheWrongTypeCountAsMissingOrShowAsText) {
+  OpenOn(
+      "[CORVANE]\n"
+      "CanBaudrate=abc\n"
+      "SerialBaudrate=1.5\n"
+      "TranMode=0x3\n"
+      "TranSpace=99999999999\n"
+      "TranDir=@Variant(\\0\\0\\0\\x7f\\xff\\xff\\xff\\xff)\n"
+      "DeviceType=@Variant(\\0\\0\\0\\x1a\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
+      "CanBTR0=@Invalid()\n"
+      "CanBTR1=\n"
+      "CanID=1,2,3\n"
+      "CanAcptCode=\"quoted, with comma\"\n"
+      "CanAcptMask=@ByteArray(FF FF)\n");
+  const ConverterConfig& c = sheet->Config();
+  EXPECT_EQ(c.CanBaudrate, 10);
+  EXPECT_EQ(c.SerialBaudrate, 4);
+  EXPECT_EQ(c.TranMode, 0);
+  EXPECT_EQ(c.TranSpace, 2);
+  EXPECT_EQ(c.TranDir, 0);
+  EXPECT_EQ(c.DeviceType, 0);
+  EXPECT_EQ(c.CanBTR0, "00");
+  EXPECT_EQ(c.CanBTR1, "");
+  EXPECT_EQ(c.CanID, "1, 2, 3");
+  EXPECT_EQ(c.CanAcptCode, "quoted, with comma");
+  EXPECT_EQ(c.CanAcptMask, "FF FF");
+  EXPECT_EQ(Field(sheet->CanPage(), "idEdit").text(), QStringLiteral("1, 2, 3"));
+  EXPECT_EQ(Field(sheet->CanPage(), "btr1Edit").text(), QString());
+}
+
+TEST_F(HostileProfileTest, IndicesOutsideTheListsShowNoSelection) {
+  StartConverter({});
+  OpenOn(
+      "[CORVANE]\n"
+      "CanBaudrate=99\nCanFrameType=-1\nCanFiterMode=2\n"
+      "SerialBaudrate=10\nSerialParity=2147483647\nSerialDataBit=-2147483648\n"
+      "SerialStopBit=3\nSerialFlowCtrl=-7\n"
+      "TranMode=-5\nTranDir=3\nTranSpace=-5\nTranID=5\nTranInfo=-1\n"
+      "TranIdBase=100000\nTranLength=-1\n"
+      "DeviceType=7\nConfigPort=0\n");
+
+  const ConverterConfig& c = sheet->Config();
+  EXPECT_EQ(c.CanBaudrate, 99);
+  EXPECT_EQ(c.SerialParity, 2147483647);
+  EXPECT_EQ(c.SerialDataBit, -2147483647 - 1);
+  EXPECT_EQ(c.TranMode, -5);
+  EXPECT_EQ(c.DeviceType, 7);
+  const std::pair<QWidget*, const char*> lists[] = {
+      {&sheet->CanPage(), "baudRateList"},     {&sheet->CanPage(), "frameTypeList"},
+      {&sheet->CanPage(), "filterModeList"},   {&sheet->SerialPage(), "baudRateList"},
+      {&sheet->SerialPage(), "parityList"},    {&sheet->SerialPage(), "dataBitList"},
+      {&sheet->SerialPage(), "stopBitList"},   {&sheet->SerialPage(), "flowCtrlList"},
+      {&sheet->TranPage(), "modeList"},        {&sheet->TranPage(), "directionList"},
+      {&sheet->DeviceBar(), "modelList"},
+  };
+  for (const auto& [page, name] : lists) EXPECT_EQ(List(*page, name).currentIndex(), -1) << name;
+  EXPECT_EQ(sheet->DeviceBar().PortList().currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(Field(sheet->TranPage(), "intervalEdit").text(), QStringLiteral("-5"));
+  EXPECT_EQ(Field(sheet->TranPage(), "offsetEdit").text(), QStringLiteral("100000"));
+  EXPECT_TRUE(Child<QCheckBox>(sheet->TranPage(), "frameIdCheck").isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(sheet->TranPage(), "frameInfoCheck").isChecked());
+
+  // The model list shows nothing: Connect is refused even though COM1 has a
+  // converter behind it, and so is a model index no list has.
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
+  EXPECT_FALSE(sheet->OnConnectDevice(7, 0));
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  EXPECT_FALSE(sheet->Port().IsOpen());
+
+  // With a model chosen the same values go out in a Write and come back.
+  sheet->DeviceBar().ModelList().setCurrentIndex(0);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Click(sheet->WriteButton());
+  EXPECT_EQ(boxes.texts.back(), QStringLiteral("Write Configration Successfully!"));
+  Click(sheet->ReadButton());
+  EXPECT_EQ(boxes.texts.back(), QStringLiteral("Read Configration Successfully!"));
+}
+
+TEST_F(HostileProfileTest, PortIndexOutsideTheListIsRefused) {
+  StartConverter({});
+  OpenOn("[CORVANE]\nConfigPort=8\n");
+  EXPECT_EQ(sheet->DeviceBar().PortList().currentIndex(), -1);
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+}
+
+TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
+  const std::string huge(10 * 1024 * 1024, '7');
+  const QByteArray contents = "[CORVANE]\nCanID=" + QByteArray::fromStdString(huge) +
+                              "\nCanBTR0=\xC3\xA4\xE2\x82\xAC\nCanBTR1=\\x4e2d\n"
+                              "CanAcptCode=\xF0\x9F\x90\x8D \xE4\xB8\xAD\xE6\x96\x87\n"
+                              "CanAcptMask=\xFF\xFE\n";
+  const auto start = Clock::now();
+  OpenOn(contents);
+  EXPECT_LT(Clock::now() - start, 20s);
+
+  const ConverterConfig& c = sheet->Config();
+  EXPECT_EQ(c.CanID, huge);
+  EXPECT_EQ(Field(sheet->CanPage(), "idEdit").text().size(), static_cast<qsizetype>(huge.size()));
+  EXPECT_EQ(Field(sheet->CanPage(), "btr0Edit").text(), QString::fromUtf8("ä€"));
+  EXPECT_EQ(Field(sheet->CanPage(), "btr1Edit").text(), QString::fromUtf8("中"));
+  EXPECT_EQ(Field(sheet->CanPage(), "acptCodeEdit").text(), QString::fromUtf8("🐍 中文"));
+  EXPECT_EQ(c.CanAcptMask, "\xEF\xBF\xBD\xEF\xBF\xBD");  // two bytes that are not UTF-8
+  EXPECT_EQ(Shown().CanID, huge);  // and they go back into the record unchanged
+
+  // Written to a converter and stored again, the text survives whole.
+  StartConverter({});
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const Cost cost = Measure([&] { Click(sheet->WriteButton()); });
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Write Configration Successfully!"));
+  EXPECT_LT(cost.wallMs, 10000.0) << cost;
+  sheet.reset();
+  ConverterConfig reloaded;
+  profile.LoadProfile(reloaded);
+  EXPECT_EQ(reloaded.CanID, huge);
+  EXPECT_EQ(reloaded.CanAcptCode, "\xF0\x9F\x90\x8D \xE4\xB8\xAD\xE6\x96\x87");
+}
+
+TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSuccess) {
+  StartConverter({"--block", BlockHex(DistinctValues())});
+  ConverterConfig previous = ProfileDefaults();
+  previous.TranSpace = 5;
+  ASSERT_TRUE(profile.SaveProfile(previous));
+  const QByteArray before = ProfileBytes();
+  const QStringList entriesBefore = QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  {
+    // Too small for any whole profile: the new copy fails part-way.
+    const FileSizeLimit limit(static_cast<rlim_t>(before.size()) / 2);
+    ASSERT_TRUE(limit.Active());
+    Click(sheet->ReadButton());
+  }
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  EXPECT_EQ(Shown().TranSpace, 9);
+  EXPECT_EQ(ProfileBytes(), before);
+  EXPECT_EQ(QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            entriesBefore);
+}
+
+TEST_F(HostileProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
+  const QString blocker = QFileInfo(profilePath).absolutePath();
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::function<bool()> untouched;
+  };
+  const Case cases[] = {
+      {"a file where the directory belongs",
+       [&] {
+         QFile file(blocker);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("not a directory");
+       },
+       [&] {
+         QFile file(blocker);
+         return file.open(QIODevice::ReadOnly) && file.readAll() == "not a directory";
+       }},
+      {"a directory where the file belongs",
+       [&] { ASSERT_TRUE(QDir().mkpath(profilePath)); },
+       [&] { return QFileInfo(profilePath).isDir() && QDir(profilePath).isEmpty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartConverter({"--block", BlockHex(DistinctValues())});
+    c.plant();
+    Open(Build::English);
+    EXPECT_EQ(sheet->Config().TranSpace, 2);  // nothing to load: the defaults
+    Connect();
+    ASSERT_TRUE(sheet->Port().IsOpen());
+    Click(sheet->ReadButton());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+    EXPECT_EQ(Shown().TranSpace, 9);
+    EXPECT_TRUE(c.untouched());
+    TearDown();
+    sim.Stop();
+    boxes.texts.clear();
+    QDir(blocker).removeRecursively();
+    QFile::remove(blocker);
+  }
+}
+
+TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {
+  StartConverter({"--block", BlockHex(DistinctValues())});
+  qunsetenv("CORVANE_COM1");  // the converter is reached through the map only
+  const QString folder = dir.filePath(QStringLiteral("folder"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString plainFile = dir.filePath(QStringLiteral("plain"));
+  {
+    QFile file(plainFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a terminal");
+  }
+  const QByteArray map = "[Ports]\n"
+                         "COM1=\xFF\xFE\x01 garbage\n"
+                         "COM2=" + QByteArray::fromStdString(sim.PtyPath()) + "\n"
+                         "\x01\x02 a line of junk\n"
+                         "COM3=a,b\n"
+                         "COM4=" + QByteArray(1024 * 1024, 'x') + "\n"
+                         "COM5=/dev/null\n"
+                         "COM6=" + folder.toUtf8() + "\n"
+                         "COM7=" + plainFile.toUtf8() + "\n"
+                         "COM9=/dev/ptmx\n"
+                         "[CORVANE]\nConfigPort=0\n";
+  OpenOn(map, /*withPortMap=*/true);
+
+  for (int index : {0, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(index);
+    boxes.texts.clear();
+    sheet->DeviceBar().PortList().setCurrentIndex(index);
+    Connect();
+    EXPECT_FALSE(sheet->Port().IsOpen());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  }
+
+  boxes.texts.clear();
+  sheet->DeviceBar().PortList().setCurrentIndex(1);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  // The save keeps the port map and every line of junk as they were.
+  EXPECT_TRUE(ProfileBytes().startsWith(map.left(map.indexOf("[CORVANE]"))));
+  EXPECT_TRUE(ProfileBytes().contains("ConfigPort=1\n"));
+}
+
+}  // namespace
+}  // namespace corvane::test
