@@ -1,11 +1,10 @@
 // What the fault tests of the window share: a recording message-box seam, a
 // window over a simulated converter on a real pseudo-terminal named COM1,
 // a profile file in a temporary directory, and the cost of one command in
-// wall-clock and CPU time.
+// wall-clock and CPU time (faultcost.h).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <QByteArray>
 #include <QComboBox>
@@ -29,6 +28,7 @@
 #include "canpage.h"
 #include "chinesetranslation.h"
 #include "corvanesheet.h"
+#include "faultcost.h"
 #include "devicebar.h"
 #include "messageboxes.h"
 #include "parameterblock.h"
@@ -39,8 +39,6 @@
 #include "tranpage.h"
 
 namespace corvane::test {
-
-using Clock = std::chrono::steady_clock;
 
 // Records every box with the moment it was shown; `onShow` lets a test look
 // at the window while the box would be up.
@@ -57,31 +55,6 @@ class RecordingBoxes final : public MessageBoxes {
     if (onShow) onShow();
   }
 };
-
-// CPU time of the whole test process, all threads: the window's thread and
-// the worker that runs the exchange.
-inline double ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-struct Cost {
-  double wallMs = 0;
-  double cpuMs = 0;
-};
-
-inline Cost Measure(const std::function<void()>& action) {
-  const double cpuBefore = ProcessCpuMs();
-  const auto start = Clock::now();
-  action();
-  return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-          ProcessCpuMs() - cpuBefore};
-}
-
-inline std::ostream& operator<<(std::ostream& os, const Cost& c) {
-  return os << c.wallMs << " ms wall, " << c.cpuMs << " ms CPU";
-}
 
 template <class W>
 W& Child(const QWidget& parent, const char* name) {
@@ -167,14 +140,6 @@ class WindowFixture : public testing::Test {
   QTranslator* translator = nullptr;
   std::unique_ptr<CCORVANESheet> sheet;
 };
-
-// How many requests of one kind the simulator's trace shows.
-inline int CountInTrace(const std::string& trace, const std::string& frame) {
-  int count = 0;
-  for (auto at = trace.find(frame); at != std::string::npos; at = trace.find(frame, at + 1))
-    ++count;
-  return count;
-}
 
 inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
 inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";
