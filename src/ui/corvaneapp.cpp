@@ -1,7 +1,10 @@
 #include "corvaneapp.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +24,27 @@ constexpr char kUsage[] =
     "Sets up a TORVIK CAN-bus to serial converter over a serial port.\n"
     "COMn is the device in CORVANE_COMn, else in the [Ports] section of\n"
     "~/.config/CORVANE/CORVANE.conf, else /dev/ttyS(n-1).\n";
+
+// For start-up measurements (bench/resource_bench): once the window's first
+// expose has been handled, and so its first frame painted, says "shown" on
+// standard output and ends the program.
+class ExitAfterFirstShow final : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose && !m_seen) {
+      m_seen = true;
+      QTimer::singleShot(0, qApp, [] {
+        std::puts("shown");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool m_seen = false;
+};
 
 }  // namespace
 
@@ -50,6 +74,9 @@ int RunCorvane(int argc, char** argv, Build build) {
   PortMap portMap(ProfileStore::DefaultPath());
   CCORVANESheet sheet(build, messages, profile, MakePortMapLookup(portMap));
   sheet.show();
+  ExitAfterFirstShow exitAfterShow;
+  if (qEnvironmentVariableIsSet("CORVANE_EXIT_AFTER_SHOW") && sheet.windowHandle())
+    sheet.windowHandle()->installEventFilter(&exitAfterShow);
   return app.exec();
 }
 
