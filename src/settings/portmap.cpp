@@ -41,7 +41,7 @@ bool WriteEntry(const QString& path, int comNumber, QByteArrayView lines) {
 PortMap::PortMap(QString path) : m_path(std::move(path)) {}
 
 std::optional<std::string> PortMap::Lookup(int comNumber) const {
-  if (!IsComNumber(comNumber)) return std::nullopt;
+  if (!IsComNumber(comNumber) || !IsSettingsFile(m_path)) return std::nullopt;
   const QSettings settings(m_path, QSettings::IniFormat);
   return ReadEntry(settings, comNumber);
 }
@@ -55,8 +55,9 @@ bool PortMap::Clear(int comNumber) const {
 }
 
 std::map<int, std::string> PortMap::Entries() const {
-  const QSettings settings(m_path, QSettings::IniFormat);
   std::map<int, std::string> entries;
+  if (!IsSettingsFile(m_path)) return entries;
+  const QSettings settings(m_path, QSettings::IniFormat);
   for (int n = kFirstCom; n <= kLastCom; ++n) {
     if (auto device = ReadEntry(settings, n)) entries.emplace(n, std::move(*device));
   }

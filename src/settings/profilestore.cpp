@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,11 +46,15 @@ QString ProfileStore::DefaultPath() {
 
 void ProfileStore::LoadProfile(ConverterConfig& config) const {
   static const ConverterConfig defaults = ProfileDefaults();
-  QSettings settings(m_path, QSettings::IniFormat);
-  settings.beginGroup(QString::fromLatin1(kSection));
+  // QSettings reads the file as it is constructed.
+  std::optional<QSettings> settings;
+  if (IsSettingsFile(m_path)) {
+    settings.emplace(m_path, QSettings::IniFormat);
+    settings->beginGroup(QString::fromLatin1(kSection));
+  }
   for (const ConfigField& key : kProfileKeys) {
     // A missing key reads as an invalid value, as does "@Invalid()".
-    const QVariant value = settings.value(KeyName(key));
+    const QVariant value = settings ? settings->value(KeyName(key)) : QVariant();
     if (const auto* number = std::get_if<std::int32_t ConverterConfig::*>(&key.member)) {
       config.**number = ReadNumber(value, defaults.**number);
     } else {

@@ -19,7 +19,7 @@ bool ReadExisting(const QString& path, QByteArray& contents, QDateTime& modified
   const QFileInfo info(path);
   exists = info.exists();
   if (!exists) return true;
-  if (info.isDir()) return false;
+  if (!info.isFile()) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   contents = file.readAll();
@@ -28,6 +28,10 @@ bool ReadExisting(const QString& path, QByteArray& contents, QDateTime& modified
 }
 
 }  // namespace
+
+bool IsSettingsFile(const QString& path) {
+  return QFileInfo(path).isFile();
+}
 
 QString DefaultSettingsPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

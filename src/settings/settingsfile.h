@@ -9,6 +9,11 @@
 
 namespace corvane {
 
+// True when `path` is a regular file, or a link to one. Only such a file
+// is read or rewritten: a FIFO in its place would block the reader until
+// some writer came, a device might never end, and either reads as missing.
+bool IsSettingsFile(const QString& path);
+
 // $XDG_CONFIG_HOME/CORVANE/CORVANE.conf, ~/.config/CORVANE/CORVANE.conf when
 // the variable is unset. Both language builds use this one file.
 QString DefaultSettingsPath();

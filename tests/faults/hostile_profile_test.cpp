@@ -5,13 +5,18 @@
 // and paints, shows what was stored (lists without selection where the index
 // is outside them), refuses what cannot be connected, and a Read whose
 // profile save fails still reports success and leaves the old file alone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "configfields.h"
 #include "faulttesting.h"
@@ -335,6 +340,56 @@ TEST_F(HostileProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
     QDir(blocker).removeRecursively();
     QFile::remove(blocker);
   }
+}
+
+// Opens the writing end of a FIFO for a reader that has blocked on it for
+// longer than `patience`, so that a test that would hang fails instead.
+class FifoRescuer {
+ public:
+  FifoRescuer(const QString& path, std::chrono::milliseconds patience)
+      : m_thread([this, path = path.toStdString(), patience] {
+          const auto start = Clock::now();
+          while (!m_stop) {
+            std::this_thread::sleep_for(50ms);
+            if (Clock::now() - start < patience) continue;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {  // somebody is reading: give them end of file
+              ::close(fd);
+              m_rescues++;
+            }
+          }
+        }) {}
+  ~FifoRescuer() {
+    m_stop = true;
+    m_thread.join();
+  }
+  int Rescues() const { return m_rescues; }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_rescues{0};
+  std::thread m_thread;
+};
+
+TEST_F(HostileProfileTest, AFifoWhereTheFileBelongsIsNeitherReadNorWritten) {
+  StartConverter({"--block", BlockHex(DistinctValues())});
+  const ConverterConfig fresh = ShownWithoutProfile();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(profilePath).absolutePath()));
+  ASSERT_EQ(::mkfifo(profilePath.toLocal8Bit().constData(), 0600), 0);
+  FifoRescuer rescuer(profilePath, 2s);
+
+  Open(Build::English, /*withPortMap=*/true);
+  EXPECT_EQ(Shown(), fresh);
+  Connect();  // COM1 through the environment, after a look at the port map
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+
+  EXPECT_EQ(rescuer.Rescues(), 0) << "the window waited for a writer on the FIFO";
+  struct stat info {};
+  ASSERT_EQ(::stat(profilePath.toLocal8Bit().constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {

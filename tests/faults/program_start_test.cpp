@@ -103,7 +103,7 @@ class ProgramStartTest : public testing::Test {
                       {"QT_QPA_PLATFORM=offscreen", "CORVANE_EXIT_AFTER_SHOW=1",
                        "XDG_CONFIG_HOME=" + (m_home / "config").string(),
                        "XDG_RUNTIME_DIR=" + m_home.string()},
-                      std::chrono::seconds(30));
+                      std::chrono::seconds(15));
   }
 
   fs::path m_home;
@@ -133,6 +133,12 @@ TEST_F(ProgramStartTest, BothBuildsShowTheirWindowWhateverTheSettingsHold) {
                        "CanID=" + std::string(1024 * 1024, 'A') + "\n[Ports]\nCOM1=\x01\xff\n");
        }},
       {"a directory where the file belongs", [&] { fs::create_directories(Settings()); }},
+      // Nobody will ever write into it: reading it would wait for good.
+      {"a FIFO where the file belongs",
+       [&] {
+         fs::create_directories(Settings().parent_path());
+         ASSERT_EQ(::mkfifo(Settings().c_str(), 0600), 0);
+       }},
   };
   for (const Case& c : cases) {
     c.plant();
