@@ -1,6 +1,5 @@
 #include "hexedit.h"
 
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <algorithm>
 #include <optional>
@@ -51,7 +50,7 @@ std::optional<QString> TypedCharacters(const QKeyEvent& event) {
 
 }  // namespace
 
-CHexEdit::CHexEdit(QWidget* parent) : QLineEdit(parent), m_lengthLimit(maxLength()) {
+CHexEdit::CHexEdit(QWidget* parent) : FilteredEdit(parent), m_lengthLimit(maxLength()) {
   connect(this, &QLineEdit::textChanged, this, &CHexEdit::FollowLengthLimit);
 }
 
@@ -73,24 +72,11 @@ void CHexEdit::FollowLengthLimit() {
   if (maxLength() != wanted) setMaxLength(wanted);
 }
 
-void CHexEdit::keyPressEvent(QKeyEvent* event) {
-  const std::optional<QString> typed = TypedCharacters(*event);
-  if (typed && !AllAccepted(*typed)) {
-    event->accept();  // swallowed: nothing inserted, no beep, caret kept
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
+bool CHexEdit::TakesKey(const QKeyEvent& event) const {
+  const std::optional<QString> typed = TypedCharacters(event);
+  return !typed || AllAccepted(*typed);
 }
 
-void CHexEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (!AllAccepted(event->commitString())) {
-    // Finish the composition without inserting its result.
-    QInputMethodEvent dropped;
-    QLineEdit::inputMethodEvent(&dropped);
-    event->accept();
-    return;
-  }
-  QLineEdit::inputMethodEvent(event);
-}
+bool CHexEdit::TakesText(const QString& text) const { return AllAccepted(text); }
 
 }  // namespace corvane

@@ -2,7 +2,7 @@
 // digits and blanks as typed characters, nothing else.
 #pragma once
 
-#include <QLineEdit>
+#include "filterededit.h"
 
 namespace corvane {
 
@@ -14,7 +14,7 @@ namespace corvane {
 // Shift+Delete, Ctrl+Insert, Shift+Insert), and pasted text, dropped text
 // and text set by the program are not filtered. The field holds no value of
 // its own; the owning page exchanges its text.
-class CHexEdit : public QLineEdit {
+class CHexEdit : public FilteredEdit {
   Q_OBJECT
 
  public:
@@ -30,8 +30,8 @@ class CHexEdit : public QLineEdit {
   void SetTextUnfiltered(const QString& text);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool TakesKey(const QKeyEvent& event) const override;
+  bool TakesText(const QString& text) const override;
 
  private:
   void FollowLengthLimit();

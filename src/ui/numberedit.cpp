@@ -1,6 +1,5 @@
 #include "numberedit.h"
 
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "typedtext.h"
@@ -17,26 +16,13 @@ bool AllDigits(const QString& text) {
 
 }  // namespace
 
-NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {}
+NumberEdit::NumberEdit(QWidget* parent) : FilteredEdit(parent) {}
 
-void NumberEdit::keyPressEvent(QKeyEvent* event) {
-  const QString typed = TypedText(*event);
-  if (!typed.isEmpty() && !AllDigits(typed)) {
-    event->accept();  // swallowed: nothing inserted, nothing passed on
-    return;
-  }
-  QLineEdit::keyPressEvent(event);
+bool NumberEdit::TakesKey(const QKeyEvent& event) const {
+  const QString typed = TypedText(event);
+  return typed.isEmpty() || AllDigits(typed);
 }
 
-void NumberEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (!AllDigits(event->commitString())) {
-    // Finish the composition without inserting its result.
-    QInputMethodEvent dropped;
-    QLineEdit::inputMethodEvent(&dropped);
-    event->accept();
-    return;
-  }
-  QLineEdit::inputMethodEvent(event);
-}
+bool NumberEdit::TakesText(const QString& text) const { return AllDigits(text); }
 
 }  // namespace corvane

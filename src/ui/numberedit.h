@@ -1,7 +1,7 @@
 // A single-line field that takes only the digits 0 to 9 when typed.
 #pragma once
 
-#include <QLineEdit>
+#include "filterededit.h"
 
 namespace corvane {
 
@@ -10,15 +10,15 @@ namespace corvane {
 // arrows, Home, End), Backspace and the Ctrl shortcuts work as in any field.
 // Pasted text and text set by the program are taken as they are, so the
 // field may hold any text; reading it as a number is the exchange's job.
-class NumberEdit : public QLineEdit {
+class NumberEdit : public FilteredEdit {
   Q_OBJECT
 
  public:
   explicit NumberEdit(QWidget* parent = nullptr);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool TakesKey(const QKeyEvent& event) const override;
+  bool TakesText(const QString& text) const override;
 };
 
 }  // namespace corvane
