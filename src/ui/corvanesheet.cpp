@@ -166,6 +166,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     }
   }
   SetCommandButtonsEnabled(connected);
+  FinishCommand();  // the Chinese build's probe may have held up a close
   return connected;
 }
 

@@ -124,6 +124,42 @@ TEST_F(BusyWindowTest, CloseAskedForDuringAReadHappensAfterIt) {
   }
 }
 
+// The Chinese build's connect probe runs on the worker too: a close asked
+// for while it runs happens when the connect has ended, whatever its result.
+TEST_F(BusyWindowTest, CloseAskedForDuringTheConnectProbeHappensAfterIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> simArgs;
+    bool connects;
+  };
+  const Case cases[] = {
+      {"probe unanswered", {"--silent"}, false},
+      {"probe answered at the third attempt", {"--ignore", "2"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartConverter(c.simArgs);
+    Open(Build::Chinese);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    bool visibleAfterAsking = false;
+    During(300ms, [&] {
+      sheet->close();
+      visibleAfterAsking = sheet->isVisible();
+    });
+
+    Connect();
+
+    EXPECT_TRUE(visibleAfterAsking);
+    EXPECT_EQ(boxes.texts.size(), c.connects ? 0u : 1u);
+    QTest::qWait(100);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(sheet->Port().IsOpen());
+    TearDown();
+    sim.Stop();
+    boxes.texts.clear();
+  }
+}
+
 #ifdef CORVANE_HAVE_QPA
 // The mouse as the platform delivers it: queued, to be handled when the
 // event loop takes user input again.
