@@ -20,7 +20,9 @@ const IdLayout& LayoutFor(std::int32_t frameType) {
   return frameType != 0 ? kExtendedLayout : kStandardLayout;
 }
 
-std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+// Numbers from a profile can be any 32-bit value, so the arithmetic before
+// taking the low byte is done in 64 bits, where it cannot overflow.
+std::uint8_t Low8(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 void Put32(ParameterBlock& block, std::size_t at, std::uint32_t value) {
   block[at] = static_cast<std::uint8_t>(value >> 24);
@@ -54,7 +56,7 @@ std::uint16_t Text16(const std::string& text, int shift) {
 ParameterBlock EncodeParameterBlock(const ConverterConfig& c) {
   const IdLayout& layout = LayoutFor(c.CanFrameType);
   ParameterBlock block{};
-  block[0] = Low8(kSerialBaudrateCount - c.SerialBaudrate);
+  block[0] = Low8(std::int64_t{kSerialBaudrateCount} - c.SerialBaudrate);
   block[1] = 8;
   block[2] = 1;
   block[3] = Low8(c.SerialParity);
@@ -72,7 +74,7 @@ ParameterBlock EncodeParameterBlock(const ConverterConfig& c) {
     Put16(block, 12, Text16(c.CanAcptMaskRight, layout.shift16) | layout.care16);
     Put16(block, 14, Text16(c.CanAcptMaskLeft, layout.shift16) | layout.care16);
   }
-  block[16] = Low8(c.TranMode + 1);
+  block[16] = Low8(std::int64_t{c.TranMode} + 1);
   block[17] = Low8(c.TranDir);
   block[18] = Low8(c.TranSpace);
   block[19] = Low8(c.TranInfo);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "hexbytes.h"
 
 namespace corvane {
@@ -195,6 +198,30 @@ TEST(ParameterBlock, SingleBytesCarryTheLow8BitsAndDecodeWithoutRangeChecks) {
   odd[0] = 12;
   DecodeParameterBlock(odd, back);
   EXPECT_EQ(back.SerialBaudrate, -2);
+}
+
+// A profile may hold any 32-bit number; the bytes wrap instead of the
+// arithmetic overflowing (which the sanitizer build reports).
+TEST(ParameterBlock, NumbersAtTheEndsOfTheirRangeWrapIntoTheirByte) {
+  struct Case {
+    std::int32_t serialBaudrate;
+    std::int32_t tranMode;
+    const char* byte0;
+    const char* byte16;
+  };
+  const Case cases[] = {
+      {INT32_MIN, INT32_MAX, "0A", "00"},
+      {INT32_MAX, INT32_MIN, "0B", "01"},
+      {INT32_MIN + 2, INT32_MAX - 1, "08", "FF"},
+  };
+  for (const Case& k : cases) {
+    ConverterConfig c;
+    c.SerialBaudrate = k.serialBaudrate;
+    c.TranMode = k.tranMode;
+    const ParameterBlock block = EncodeParameterBlock(c);
+    EXPECT_EQ(Slice(block, 0, 1), k.byte0) << k.serialBaudrate;
+    EXPECT_EQ(Slice(block, 16, 1), k.byte16) << k.tranMode;
+  }
 }
 
 TEST(ParameterBlock, DecodeLeavesUnsentFieldsAlone) {
