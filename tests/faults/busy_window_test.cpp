@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "faulttesting.h"
+#include "faultcost.h"
+#include "windowtesting.h"
 
 #ifdef CORVANE_HAVE_QPA
 #include <qpa/qwindowsysteminterface.h>

@@ -19,7 +19,8 @@
 #include <thread>
 
 #include "configfields.h"
-#include "faulttesting.h"
+#include "faultcost.h"
+#include "windowtesting.h"
 
 namespace corvane::test {
 namespace {

@@ -10,7 +10,8 @@
 #include <chrono>
 #include <thread>
 
-#include "faulttesting.h"
+#include "faultcost.h"
+#include "windowtesting.h"
 
 namespace corvane::test {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "scopedenv.h"
 #include "cli.h"
 
 namespace corvane::test {
@@ -73,31 +74,6 @@ class TempDir {
   std::string m_path;
 };
 
-// Sets or removes an environment variable for the length of a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const char* value) : m_name(std::move(name)) {
-    if (const char* old = std::getenv(m_name.c_str())) m_old = old;
-    if (value != nullptr) {
-      ::setenv(m_name.c_str(), value, 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
 
 // A pseudo-terminal whose master this object holds; the slave is a real
 // terminal device nobody has opened yet.

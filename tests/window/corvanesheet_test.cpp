@@ -31,41 +31,13 @@
 #include "serialpage.h"
 #include "simprocess.h"
 #include "tranpage.h"
+#include "windowtesting.h"
 
 namespace corvane {
 namespace {
 
-// Records every box, and lets a test look at the window when it appears.
-class RecordingBoxes final : public MessageBoxes {
- public:
-  std::vector<QString> texts;
-  std::vector<QString> captions;
-  std::function<void()> onShow;
-
- protected:
-  void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
-    captions.push_back(caption);
-    texts.push_back(text);
-    if (onShow) onShow();
-  }
-};
-
-template <class W>
-W& Child(const QWidget& parent, const char* name) {
-  W* child = parent.findChild<W*>(QLatin1String(name));
-  if (!child) throw std::runtime_error(std::string("no child widget ") + name);
-  return *child;
-}
-
-std::string BlockHex(const ConverterConfig& c) {
-  std::string hex;
-  for (std::uint8_t b : EncodeParameterBlock(c)) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02X ", b);
-    hex += two;
-  }
-  return hex;
-}
+using test::BlockHex;
+using test::Child;
 
 // What the simulated converter holds in the read tests.
 ConverterConfig ConverterValues() {
@@ -83,43 +55,10 @@ ConverterConfig ConverterValues() {
   return c;
 }
 
-class SheetTest : public testing::Test {
+class SheetTest : public test::WindowFixture {
  protected:
-  void TearDown() override {
-    sheet.reset();
-    if (translator) QCoreApplication::removeTranslator(translator);
-    qunsetenv("CORVANE_COM1");
-  }
-
-  // Starts the simulator with `args` and names its terminal COM1.
-  void StartConverter(std::vector<std::string> args) {
-    ASSERT_TRUE(sim.Start(args)) << sim.Error();
-    qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
-  }
-
-  void Open(Build build) {
-    if (build == Build::Chinese) translator = InstallChineseTranslation(*QCoreApplication::instance());
-    sheet = std::make_unique<CCORVANESheet>(build, boxes, profile);
-    sheet->show();
-  }
-
-  void Connect() { QTest::mouseClick(&sheet->DeviceBar().ConnectButton(), Qt::LeftButton); }
-
-  QString ProfileText() const {
-    QFile file(profilePath);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
-
-  QLineEdit& Field(const char* name) const { return Child<QLineEdit>(sheet->CanPage(), name); }
-  QComboBox& List(QWidget& page, const char* name) const { return Child<QComboBox>(page, name); }
-
-  QTemporaryDir dir;
-  QString profilePath = dir.filePath(QStringLiteral("CORVANE/CORVANE.conf"));
-  ProfileStore profile{profilePath};
-  RecordingBoxes boxes;
-  test::SimProcess sim;
-  QTranslator* translator = nullptr;
-  std::unique_ptr<CCORVANESheet> sheet;
+  QString ProfileText() const { return QString::fromUtf8(ProfileBytes()); }
+  QLineEdit& Field(const char* name) const { return WindowFixture::Field(sheet->CanPage(), name); }
 };
 
 TEST_F(SheetTest, FirstStartShowsTheFactoryValuesWithEverythingDisabled) {

@@ -1,7 +1,6 @@
-// What the fault tests of the window share: a recording message-box seam, a
+// What the window's end-to-end tests share: a recording message-box seam, a
 // window over a simulated converter on a real pseudo-terminal named COM1,
-// a profile file in a temporary directory, and the cost of one command in
-// wall-clock and CPU time (faultcost.h).
+// and a profile file in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +27,6 @@
 #include "canpage.h"
 #include "chinesetranslation.h"
 #include "corvanesheet.h"
-#include "faultcost.h"
 #include "devicebar.h"
 #include "messageboxes.h"
 #include "parameterblock.h"
@@ -40,17 +38,21 @@
 
 namespace corvane::test {
 
+using Clock = std::chrono::steady_clock;
+
 // Records every box with the moment it was shown; `onShow` lets a test look
 // at the window while the box would be up.
 class RecordingBoxes final : public MessageBoxes {
  public:
   std::vector<QString> texts;
+  std::vector<QString> captions;
   std::vector<Clock::time_point> shownAt;
   std::function<void()> onShow;
 
  protected:
-  void Present(const QString&, const QString& text, MessageIcon, QWidget*) override {
+  void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
     texts.push_back(text);
+    captions.push_back(caption);
     shownAt.push_back(Clock::now());
     if (onShow) onShow();
   }
