@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "configframe.h"
 #include "configprotocol.h"
 #include "converterconfig.h"
 #include "fuzzchannel.h"
@@ -46,7 +45,6 @@ constexpr CollectRule kAckRule{32, 32, 5, milliseconds{500}};
 struct Attempt {
   const FuzzChannel::Call* request = nullptr;  // none for a lone WaitAck
   Bytes received;
-  std::size_t reads = 0;
   bool timedOut = false;  // the last read returned nothing
 };
 
@@ -65,28 +63,28 @@ std::string Describe(const std::vector<FuzzChannel::Call>& calls) {
 // or a read times out.
 std::vector<Attempt> Attempts(const std::vector<FuzzChannel::Call>& calls, const CollectRule& rule,
                               bool startsWithRequest) {
-  const std::string log = Describe(calls);
   std::vector<Attempt> attempts;
   if (!startsWithRequest) attempts.emplace_back();
   for (const FuzzChannel::Call& call : calls) {
     if (call.write) {
-      attempts.push_back(Attempt{&call, {}, 0, false});
+      attempts.push_back(Attempt{&call, {}, false});
       continue;
     }
-    FUZZ_CHECK(!attempts.empty(), "read before the request" + log);
+    FUZZ_CHECK(!attempts.empty(), "read before the request" + Describe(calls));
     Attempt& attempt = attempts.back();
-    FUZZ_CHECK(!attempt.timedOut, "read on after a time-out" + log);
-    FUZZ_CHECK(attempt.received.size() < rule.wanted, "read on after the reply was complete" + log);
+    FUZZ_CHECK(!attempt.timedOut, "read on after a time-out" + Describe(calls));
+    FUZZ_CHECK(attempt.received.size() < rule.wanted,
+               "read on after the reply was complete" + Describe(calls));
     const std::size_t room = rule.buffer - attempt.received.size();
-    FUZZ_CHECK(call.requested == std::min(rule.perRead, room), "read of the wrong size" + log);
-    FUZZ_CHECK(call.timeout == rule.timeout, "read with the wrong time-out" + log);
+    FUZZ_CHECK(call.requested == std::min(rule.perRead, room),
+               "read of the wrong size" + Describe(calls));
+    FUZZ_CHECK(call.timeout == rule.timeout, "read with the wrong time-out" + Describe(calls));
     attempt.received.insert(attempt.received.end(), call.bytes.begin(), call.bytes.end());
     attempt.timedOut = call.bytes.empty();
-    ++attempt.reads;
   }
   for (const Attempt& attempt : attempts) {
     FUZZ_CHECK(attempt.received.size() >= rule.wanted || attempt.timedOut,
-               "stopped collecting too early" + log);
+               "stopped collecting too early" + Describe(calls));
   }
   return attempts;
 }
@@ -109,21 +107,20 @@ std::uint8_t Xor(std::span<const std::uint8_t> bytes) {
 void CheckAckedExchange(const FuzzChannel& channel, bool result, const Bytes& request,
                         milliseconds writeTimeout, std::uint8_t command) {
   const auto& calls = channel.Calls();
-  const std::string log = Describe(calls);
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, true);
-  FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + log);
+  FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(attempt.request->bytes == request, "request " + HexDump(request) + log);
-    FUZZ_CHECK(attempt.request->timeout == writeTimeout, "request time-out" + log);
+    FUZZ_CHECK(attempt.request->bytes == request, "request " + HexDump(request) + Describe(calls));
+    FUZZ_CHECK(attempt.request->timeout == writeTimeout, "request time-out" + Describe(calls));
   }
   const auto acked = std::find_if(attempts.begin(), attempts.end(),
                                   [&](const Attempt& a) { return IsAck(a.received, command); });
   if (acked == attempts.end()) {
-    FUZZ_CHECK(!result, "success without an acknowledgement" + log);
-    FUZZ_CHECK(attempts.size() == kAttempts, "gave up before 4 attempts" + log);
+    FUZZ_CHECK(!result, "success without an acknowledgement" + Describe(calls));
+    FUZZ_CHECK(attempts.size() == kAttempts, "gave up before 4 attempts" + Describe(calls));
   } else {
-    FUZZ_CHECK(result, "acknowledgement not taken" + log);
-    FUZZ_CHECK(acked + 1 == attempts.end(), "went on after the acknowledgement" + log);
+    FUZZ_CHECK(result, "acknowledgement not taken" + Describe(calls));
+    FUZZ_CHECK(acked + 1 == attempts.end(), "went on after the acknowledgement" + Describe(calls));
   }
 }
 
@@ -134,12 +131,11 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
   const bool result = protocol.ReadConfig();
 
   const auto& calls = channel.Calls();
-  const std::string log = Describe(calls);
   const std::vector<Attempt> attempts = Attempts(calls, kReadReplyRule, true);
-  FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + log);
+  FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(HexDump(attempt.request->bytes) == "F7 F8 03 01 AA A7", "request" + log);
-    FUZZ_CHECK(attempt.request->timeout == milliseconds{100}, "request time-out" + log);
+    FUZZ_CHECK(HexDump(attempt.request->bytes) == "F7 F8 03 01 AA A7", "request" + Describe(calls));
+    FUZZ_CHECK(attempt.request->timeout == milliseconds{100}, "request time-out" + Describe(calls));
   }
 
   // The header is looked for at the first byte of an attempt only.
@@ -148,24 +144,25 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
            a.received[2] == 0x03 && a.received[3] == 0x1C;
   });
   if (headed == attempts.end()) {
-    FUZZ_CHECK(!result, "success without a reply header" + log);
-    FUZZ_CHECK(attempts.size() == kAttempts, "gave up before 4 attempts" + log);
-    FUZZ_CHECK(config == before, "record changed by a failed read" + log);
+    FUZZ_CHECK(!result, "success without a reply header" + Describe(calls));
+    FUZZ_CHECK(attempts.size() == kAttempts, "gave up before 4 attempts" + Describe(calls));
+    FUZZ_CHECK(config == before, "record changed by a failed read" + Describe(calls));
     return;
   }
-  FUZZ_CHECK(headed + 1 == attempts.end(), "went on after a reply header" + log);
+  FUZZ_CHECK(headed + 1 == attempts.end(), "went on after a reply header" + Describe(calls));
   const Bytes& reply = headed->received;
   const bool valid = reply.size() >= 33 && Xor(std::span(reply).first(32)) == reply[32];
-  FUZZ_CHECK(result == valid, "result against the reply's check byte" + log);
+  FUZZ_CHECK(result == valid, "result against the reply's check byte" + Describe(calls));
   if (!valid) {
-    FUZZ_CHECK(config == before, "record changed by a failed read" + log);
+    FUZZ_CHECK(config == before, "record changed by a failed read" + Describe(calls));
     return;
   }
   ConverterConfig expected = before;
   ParameterBlock block;
   std::copy_n(reply.begin() + 4, block.size(), block.begin());
   DecodeParameterBlock(block, expected);
-  FUZZ_CHECK(config == expected, "record is not the reply's block " + HexDump(block) + log);
+  FUZZ_CHECK(config == expected,
+             "record is not the reply's block " + HexDump(block) + Describe(calls));
 }
 
 void CheckWriteConfig(FuzzChannel& channel, std::uint8_t) {
@@ -190,11 +187,10 @@ void CheckWaitAck(FuzzChannel& channel, std::uint8_t command) {
   FUZZ_CHECK(config == before, "waiting for an acknowledgement changed the record");
 
   const auto& calls = channel.Calls();
-  const std::string log = Describe(calls);
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, false);
-  FUZZ_CHECK(attempts.size() == 1, "a lone wait wrote something" + log);
+  FUZZ_CHECK(attempts.size() == 1, "a lone wait wrote something" + Describe(calls));
   FUZZ_CHECK(result == IsAck(attempts.front().received, command),
-             "result for command " + std::to_string(command) + log);
+             "result for command " + std::to_string(command) + Describe(calls));
 }
 
 void CheckProbeDevice(FuzzChannel& channel, std::uint8_t argument) {

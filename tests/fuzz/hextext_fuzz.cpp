@@ -68,20 +68,20 @@ void CheckWrittenValue(std::uint32_t value, int byteCount) {
 
 void CheckReadText(const std::string& text, int byteCount) {
   const std::uint32_t value = ReadHexValue(text, byteCount);
-  const std::string detail = Show(text) + " as " + std::to_string(byteCount) + " bytes";
-  FUZZ_CHECK(value <= Fits(byteCount), detail);
+  const auto detail = [&] { return Show(text) + " as " + std::to_string(byteCount) + " bytes"; };
+  FUZZ_CHECK(value <= Fits(byteCount), detail());
 
   // Writing what was read and reading it again changes nothing.
   const std::string written = FormatHexValue(value, byteCount);
-  FUZZ_CHECK(IsWrittenForm(written, byteCount), detail);
-  FUZZ_CHECK(ReadHexValue(written, byteCount) == value, detail + " written " + Show(written));
+  FUZZ_CHECK(IsWrittenForm(written, byteCount), detail());
+  FUZZ_CHECK(ReadHexValue(written, byteCount) == value, detail() + " written " + Show(written));
 
   // Digits of either case, blanks before a byte, and bytes read one by one:
   // a shorter count reads the leading bytes of a longer one.
-  FUZZ_CHECK(ReadHexValue(InCase(text, true), byteCount) == value, detail);
-  FUZZ_CHECK(ReadHexValue(InCase(text, false), byteCount) == value, detail);
-  FUZZ_CHECK(ReadHexValue(" \t" + text, byteCount) == value, detail);
-  FUZZ_CHECK(ReadHexValue(text, 4) >> (8 * (4 - byteCount)) == value, detail);
+  FUZZ_CHECK(ReadHexValue(InCase(text, true), byteCount) == value, detail());
+  FUZZ_CHECK(ReadHexValue(InCase(text, false), byteCount) == value, detail());
+  FUZZ_CHECK(ReadHexValue(" \t" + text, byteCount) == value, detail());
+  FUZZ_CHECK(ReadHexValue(text, 4) >> (8 * (4 - byteCount)) == value, detail());
 }
 
 }  // namespace

@@ -64,39 +64,39 @@ ConverterConfig BaseRecord() {
 
 void CheckDecoded(const ParameterBlock& block, const ConverterConfig& base,
                   const ConverterConfig& c) {
-  const std::string what = "block " + HexDump(block);
+  const auto what = [&] { return "block " + HexDump(block); };
   const bool extended = block[21] != 0;
   const bool single = block[7] != 0;
 
   FUZZ_CHECK(c.SerialDataBit == base.SerialDataBit && c.SerialStopBit == base.SerialStopBit &&
                  c.SerialFlowCtrl == base.SerialFlowCtrl && c.DeviceType == base.DeviceType &&
                  c.ConfigPort == base.ConfigPort,
-             what);
-  FUZZ_CHECK(c.CanFrameType == (extended ? 1 : 0), what);
-  FUZZ_CHECK(c.CanCustomMask == (c.CanAcptMask != "00 00 00 00" ? 1 : 0), what);
-  FUZZ_CHECK(IsWritten(c.CanBTR0, 1) && IsWritten(c.CanBTR1, 1), what);
+             what());
+  FUZZ_CHECK(c.CanFrameType == (extended ? 1 : 0), what());
+  FUZZ_CHECK(c.CanCustomMask == (c.CanAcptMask != "00 00 00 00" ? 1 : 0), what());
+  FUZZ_CHECK(IsWritten(c.CanBTR0, 1) && IsWritten(c.CanBTR1, 1), what());
   FUZZ_CHECK(IsWritten(c.CanID, 4) && IsWritten(c.CanAcptCode, 4) && IsWritten(c.CanAcptMask, 4),
-             what + " code " + c.CanAcptCode + " mask " + c.CanAcptMask + " id " + c.CanID);
+             what() + " code " + c.CanAcptCode + " mask " + c.CanAcptMask + " id " + c.CanID);
 
   const std::uint32_t widest = extended ? 0x1FFFFFFFu : 0x7FFu;
-  FUZZ_CHECK(ReadHexValue(c.CanID, 4) <= widest, what + " id " + c.CanID);
+  FUZZ_CHECK(ReadHexValue(c.CanID, 4) <= widest, what() + " id " + c.CanID);
   if (single) {
     FUZZ_CHECK(c.CanAcptCodeLeft == base.CanAcptCodeLeft &&
                    c.CanAcptCodeRight == base.CanAcptCodeRight &&
                    c.CanAcptMaskLeft == base.CanAcptMaskLeft &&
                    c.CanAcptMaskRight == base.CanAcptMaskRight,
-               what);
+               what());
     FUZZ_CHECK(ReadHexValue(c.CanAcptCode, 4) <= widest && ReadHexValue(c.CanAcptMask, 4) <= widest,
-               what + " code " + c.CanAcptCode + " mask " + c.CanAcptMask);
+               what() + " code " + c.CanAcptCode + " mask " + c.CanAcptMask);
   } else {
     const std::uint32_t widestHalf = extended ? 0xFFFFu : 0x7FFu;
     for (const std::string* half :
          {&c.CanAcptCodeLeft, &c.CanAcptCodeRight, &c.CanAcptMaskLeft, &c.CanAcptMaskRight}) {
       FUZZ_CHECK(IsWritten(*half, 2) && ReadHexValue(*half, 2) <= widestHalf,
-                 what + " half " + *half);
+                 what() + " half " + *half);
     }
-    FUZZ_CHECK(c.CanAcptCode == c.CanAcptCodeLeft + " " + c.CanAcptCodeRight, what);
-    FUZZ_CHECK(c.CanAcptMask == c.CanAcptMaskLeft + " " + c.CanAcptMaskRight, what);
+    FUZZ_CHECK(c.CanAcptCode == c.CanAcptCodeLeft + " " + c.CanAcptCodeRight, what());
+    FUZZ_CHECK(c.CanAcptMask == c.CanAcptMaskLeft + " " + c.CanAcptMaskRight, what());
   }
 }
 
@@ -104,22 +104,22 @@ void CheckDecoded(const ParameterBlock& block, const ConverterConfig& base,
 // the constants, the frame format as 00/80, and the identifier registers
 // with the spare bits cleared in code and identifier and set in the mask.
 void CheckReencoded(const ParameterBlock& block, const ParameterBlock& again) {
-  const std::string what = "block " + HexDump(block) + " encoded again " + HexDump(again);
-  for (std::size_t at : kSingleByteFields) FUZZ_CHECK(again[at] == block[at], what);
-  FUZZ_CHECK(again[1] == 8 && again[2] == 1, what);
-  FUZZ_CHECK(again[21] == (block[21] != 0 ? 0x80 : 0x00), what);
+  const auto what = [&] { return "block " + HexDump(block) + " encoded again " + HexDump(again); };
+  for (std::size_t at : kSingleByteFields) FUZZ_CHECK(again[at] == block[at], what());
+  FUZZ_CHECK(again[1] == 8 && again[2] == 1, what());
+  FUZZ_CHECK(again[21] == (block[21] != 0 ? 0x80 : 0x00), what());
 
   const SpareBits spare = SpareBitsOf(block[21] != 0);
-  FUZZ_CHECK(Get32(again, 22) == (Get32(block, 22) & ~spare.whole), what);
+  FUZZ_CHECK(Get32(again, 22) == (Get32(block, 22) & ~spare.whole), what());
   if (block[7] != 0) {
-    FUZZ_CHECK(Get32(again, 8) == (Get32(block, 8) & ~spare.whole), what);
-    FUZZ_CHECK(Get32(again, 12) == (Get32(block, 12) | spare.whole), what);
+    FUZZ_CHECK(Get32(again, 8) == (Get32(block, 8) & ~spare.whole), what());
+    FUZZ_CHECK(Get32(again, 12) == (Get32(block, 12) | spare.whole), what());
   } else {
     for (std::size_t at : {8u, 10u}) {
-      FUZZ_CHECK(Get16(again, at) == (Get16(block, at) & ~spare.half & 0xFFFFu), what);
+      FUZZ_CHECK(Get16(again, at) == (Get16(block, at) & ~spare.half & 0xFFFFu), what());
     }
     for (std::size_t at : {12u, 14u}) {
-      FUZZ_CHECK(Get16(again, at) == (Get16(block, at) | spare.half), what);
+      FUZZ_CHECK(Get16(again, at) == (Get16(block, at) | spare.half), what());
     }
   }
 }
@@ -164,15 +164,15 @@ std::uint8_t Low8(std::int64_t value) {
 // block it gives is one that the codec reproduces exactly.
 void CheckEncodeFirst(const ConverterConfig& record) {
   const ParameterBlock block = EncodeParameterBlock(record);
-  const std::string what = "record encoded as " + HexDump(block);
-  FUZZ_CHECK(block[0] == Low8(std::int64_t{kSerialBaudrateCount} - record.SerialBaudrate), what);
-  FUZZ_CHECK(block[16] == Low8(std::int64_t{record.TranMode} + 1), what);
+  const auto what = [&] { return "record encoded as " + HexDump(block); };
+  FUZZ_CHECK(block[0] == Low8(std::int64_t{kSerialBaudrateCount} - record.SerialBaudrate), what());
+  FUZZ_CHECK(block[16] == Low8(std::int64_t{record.TranMode} + 1), what());
   FUZZ_CHECK(block[3] == Low8(record.SerialParity) && block[7] == Low8(record.CanFiterMode) &&
                  block[26] == Low8(record.TranLength) && block[27] == Low8(record.TranIdBase),
-             what);
+             what());
   FUZZ_CHECK(
       block[5] == ReadHexValue(record.CanBTR0, 1) && block[6] == ReadHexValue(record.CanBTR1, 1),
-      what);
+      what());
 
   ConverterConfig decoded = BaseRecord();
   DecodeParameterBlock(block, decoded);
@@ -183,7 +183,7 @@ void CheckEncodeFirst(const ConverterConfig& record) {
   const bool layoutKept = (record.CanFiterMode != 0) == (Low8(record.CanFiterMode) != 0);
   for (std::size_t at = 0; at < kParameterBlockSize; ++at) {
     if (at < 8 || at > 15 || layoutKept) {
-      FUZZ_CHECK(again[at] == block[at], what + " encoded again " + HexDump(again));
+      FUZZ_CHECK(again[at] == block[at], what() + " encoded again " + HexDump(again));
     }
   }
 }
