@@ -18,6 +18,7 @@
 #include <csignal>
 #include <thread>
 
+#include "filesizelimit.h"
 #include "configfields.h"
 #include "faultcost.h"
 #include "windowtesting.h"
@@ -65,27 +66,6 @@ ConverterConfig DistinctValues() {
   return c;
 }
 
-// Lowers the file-size limit for the life of the object, so that writes fail
-// part-way as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, m_old.rlim_max};
-    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-  bool Active() const { return m_active; }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-  bool m_active = false;
-};
 
 class HostileProfileTest : public WindowFixture {
  protected:

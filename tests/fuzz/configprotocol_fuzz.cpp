@@ -20,7 +20,7 @@
 #include "fuzzchannel.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
-#include "hexdump.h"
+#include "hexbytes.h"
 #include "parameterblock.h"
 
 namespace corvane::fuzz {
@@ -52,7 +52,7 @@ std::string Describe(const std::vector<FuzzChannel::Call>& calls) {
   std::string out;
   for (const FuzzChannel::Call& call : calls) {
     out += call.write ? "\n  write " : "\n  read " + std::to_string(call.requested) + " -> ";
-    out += HexDump(call.bytes);
+    out += test::Hex(call.bytes);
   }
   return out;
 }
@@ -110,7 +110,7 @@ void CheckAckedExchange(const FuzzChannel& channel, bool result, const Bytes& re
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(attempt.request->bytes == request, "request " + HexDump(request) + Describe(calls));
+    FUZZ_CHECK(attempt.request->bytes == request, "request " + test::Hex(request) + Describe(calls));
     FUZZ_CHECK(attempt.request->timeout == writeTimeout, "request time-out" + Describe(calls));
   }
   const auto acked = std::find_if(attempts.begin(), attempts.end(),
@@ -134,7 +134,7 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
   const std::vector<Attempt> attempts = Attempts(calls, kReadReplyRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(HexDump(attempt.request->bytes) == "F7 F8 03 01 AA A7", "request" + Describe(calls));
+    FUZZ_CHECK(test::Hex(attempt.request->bytes) == "F7 F8 03 01 AA A7", "request" + Describe(calls));
     FUZZ_CHECK(attempt.request->timeout == milliseconds{100}, "request time-out" + Describe(calls));
   }
 
@@ -162,7 +162,7 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
   std::copy_n(reply.begin() + 4, block.size(), block.begin());
   DecodeParameterBlock(block, expected);
   FUZZ_CHECK(config == expected,
-             "record is not the reply's block " + HexDump(block) + Describe(calls));
+             "record is not the reply's block " + test::Hex(block) + Describe(calls));
 }
 
 void CheckWriteConfig(FuzzChannel& channel, std::uint8_t) {

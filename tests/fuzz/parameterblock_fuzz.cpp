@@ -9,7 +9,7 @@
 #include "converterconfig.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
-#include "hexdump.h"
+#include "hexbytes.h"
 #include "hextext.h"
 #include "parameterblock.h"
 
@@ -64,7 +64,7 @@ ConverterConfig BaseRecord() {
 
 void CheckDecoded(const ParameterBlock& block, const ConverterConfig& base,
                   const ConverterConfig& c) {
-  const auto what = [&] { return "block " + HexDump(block); };
+  const auto what = [&] { return "block " + test::Hex(block); };
   const bool extended = block[21] != 0;
   const bool single = block[7] != 0;
 
@@ -104,7 +104,7 @@ void CheckDecoded(const ParameterBlock& block, const ConverterConfig& base,
 // the constants, the frame format as 00/80, and the identifier registers
 // with the spare bits cleared in code and identifier and set in the mask.
 void CheckReencoded(const ParameterBlock& block, const ParameterBlock& again) {
-  const auto what = [&] { return "block " + HexDump(block) + " encoded again " + HexDump(again); };
+  const auto what = [&] { return "block " + test::Hex(block) + " encoded again " + test::Hex(again); };
   for (std::size_t at : kSingleByteFields) FUZZ_CHECK(again[at] == block[at], what());
   FUZZ_CHECK(again[1] == 8 && again[2] == 1, what());
   FUZZ_CHECK(again[21] == (block[21] != 0 ? 0x80 : 0x00), what());
@@ -137,8 +137,8 @@ void CheckDecodeFirst(const ParameterBlock& block) {
 
   ConverterConfig twice = base;
   DecodeParameterBlock(again, twice);
-  FUZZ_CHECK(twice == decoded, "block " + HexDump(block) + " encoded again " + HexDump(again));
-  FUZZ_CHECK(EncodeParameterBlock(twice) == again, "block " + HexDump(block));
+  FUZZ_CHECK(twice == decoded, "block " + test::Hex(block) + " encoded again " + test::Hex(again));
+  FUZZ_CHECK(EncodeParameterBlock(twice) == again, "block " + test::Hex(block));
 }
 
 ConverterConfig RecordFrom(FuzzInput& in) {
@@ -164,7 +164,7 @@ std::uint8_t Low8(std::int64_t value) {
 // block it gives is one that the codec reproduces exactly.
 void CheckEncodeFirst(const ConverterConfig& record) {
   const ParameterBlock block = EncodeParameterBlock(record);
-  const auto what = [&] { return "record encoded as " + HexDump(block); };
+  const auto what = [&] { return "record encoded as " + test::Hex(block); };
   FUZZ_CHECK(block[0] == Low8(std::int64_t{kSerialBaudrateCount} - record.SerialBaudrate), what());
   FUZZ_CHECK(block[16] == Low8(std::int64_t{record.TranMode} + 1), what());
   FUZZ_CHECK(block[3] == Low8(record.SerialParity) && block[7] == Low8(record.CanFiterMode) &&
@@ -183,7 +183,7 @@ void CheckEncodeFirst(const ConverterConfig& record) {
   const bool layoutKept = (record.CanFiterMode != 0) == (Low8(record.CanFiterMode) != 0);
   for (std::size_t at = 0; at < kParameterBlockSize; ++at) {
     if (at < 8 || at > 15 || layoutKept) {
-      FUZZ_CHECK(again[at] == block[at], what() + " encoded again " + HexDump(again));
+      FUZZ_CHECK(again[at] == block[at], what() + " encoded again " + test::Hex(again));
     }
   }
 }

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "profilestore.h"
 
 #include <gtest/gtest.h>
@@ -447,34 +448,13 @@ TEST_F(ProfileStoreTest, SaveToAnUnwritablePlaceFails) {
   EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))).isEmpty());
 }
 
-// Lowers the file-size limit for the life of the object, so that writes
-// fail part-way as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, m_old.rlim_max};
-    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-  bool Active() const { return m_active; }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-  bool m_active = false;
-};
 
 TEST_F(ProfileStoreTest, FailedSaveLeavesThePreviousFile) {
   const QByteArray before = "[Ports]\nCOM1=/dev/ttyUSB0\n\n[CORVANE]\nCanBaudrate=3\n";
   PlantFile(before);
   const QStringList entriesBefore = DirectoryEntries();
   {
-    const FileSizeLimit limit(before.size() + 16);
+    const test::FileSizeLimit limit(before.size() + 16);
     ASSERT_TRUE(limit.Active());
     EXPECT_FALSE(ProfileStore(m_path).SaveProfile(DistinctStored()));
   }
