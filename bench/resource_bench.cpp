@@ -6,15 +6,8 @@
 // (taken from exchange_bench). The figures are printed, never asserted.
 //
 //   resource_bench [start-up runs, default 30] [exchange repeats, default 20]
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,9 +25,8 @@
 #include "devicebar.h"
 #include "messageboxes.h"
 #include "profilestore.h"
+#include "childprocess.h"
 #include "simprocess.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,11 +34,6 @@ using namespace corvane;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double CpuMs(const rusage& u) {
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 double ProcessCpuMs() {
   timespec ts{};
@@ -63,73 +50,8 @@ Spread SpreadOf(std::vector<double> samples) {
   return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
-struct ChildResult {
-  std::optional<double> shownMs;  // spawn to the "shown" line
-  double wallMs = 0;              // spawn to exit
-  double cpuMs = 0;
-  long maxRssKb = 0;
-  int status = -1;
-  std::string out;
-};
-
-// Runs `argv` with `env` added to this process's environment, standard
-// output collected, standard error discarded; killed after `limit`.
-ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                     std::chrono::milliseconds limit) {
-  ChildResult result;
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
-  std::vector<char*> envp, args;
-  for (std::string& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvCopy = argv;
-  for (std::string& s : argvCopy) args.push_back(s.data());
-  args.push_back(nullptr);
-
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  if (spawned != 0) {
-    ::close(out[0]);
-    return result;
-  }
-
-  const auto deadline = start + limit;
-  char buffer[256];
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.out.append(buffer, static_cast<std::size_t>(n));
-    if (!result.shownMs && result.out.find("shown\n") != std::string::npos)
-      result.shownMs = Ms(Clock::now() - start);
-  }
-  ::close(out[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) == pid) {
-    result.wallMs = Ms(Clock::now() - start);
-    result.cpuMs = CpuMs(usage);
-    result.maxRssKb = usage.ru_maxrss;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  return result;
-}
+using test::ChildRun;
+using test::RunChild;
 
 struct StartupRow {
   const char* program;
@@ -146,12 +68,12 @@ bool MeasureStartup(const char* name, const char* path, int runs, std::vector<St
                                      "XDG_RUNTIME_DIR=" + home.path().toStdString()};
   std::vector<double> shown, cpu, rss;
   for (int i = 0; i < runs; ++i) {
-    const ChildResult r = RunChild({path}, env, std::chrono::seconds(30));
-    if (!r.shownMs || r.status != 0) {
+    const ChildRun r = RunChild({path}, env, std::chrono::seconds(30), "shown");
+    if (!r.markerMs || r.status != 0) {
       std::fprintf(stderr, "%s: no window shown (status %d)\n", name, r.status);
       return false;
     }
-    shown.push_back(*r.shownMs);
+    shown.push_back(*r.markerMs);
     cpu.push_back(r.cpuMs);
     rss.push_back(static_cast<double>(r.maxRssKb) / 1024.0);
   }
@@ -210,7 +132,7 @@ bool MeasureWindowWait(std::vector<WaitRow>& rows) {
 bool MeasureCliWait(const char* cliPath, std::vector<WaitRow>& rows) {
   test::SimProcess sim;
   if (!sim.Start({"--silent"})) return false;
-  const ChildResult r =
+  const ChildRun r =
       RunChild({cliPath, "read", "--port", sim.PtyPath()}, {}, std::chrono::seconds(30));
   if (r.status != 1) {
     std::fprintf(stderr, "corvane-cli read ended with status %d\n", r.status);
@@ -240,7 +162,7 @@ int main(int argc, char** argv) {
   std::vector<WaitRow> waits;
   if (!MeasureWindowWait(waits) || !MeasureCliWait(CORVANE_CLI_PATH, waits)) return 1;
 
-  const ChildResult exchanges =
+  const ChildRun exchanges =
       RunChild({EXCHANGE_BENCH_PATH, std::to_string(repeats)}, {}, std::chrono::minutes(5));
   if (exchanges.status != 0) {
     std::fprintf(stderr, "exchange_bench failed (status %d)\n", exchanges.status);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "childprocess.h"
 #include "faultcost.h"
 #include "simprocess.h"
 
@@ -139,31 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliFloodTest, TheProgramReadsNoMoreThanItNeeds) {
   SimProcess sim;
   ASSERT_TRUE(sim.Start({"--flood", "5000000"})) << sim.Error();
-  const std::string path = CORVANE_CLI_PATH;
-  std::vector<std::string> args{path, "read", "--port", sim.PtyPath()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const auto start = Clock::now();
-  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
-  const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  const ChildRun run =
+      RunChild({CORVANE_CLI_PATH, "read", "--port", sim.PtyPath()}, {}, std::chrono::seconds(30));
+  const double wallMs = run.wallMs;
+  const double cpuMs = run.cpuMs;
 
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kExitCommunication);
+  EXPECT_EQ(run.status, kExitCommunication);
   EXPECT_LE(wallMs, 3000.0);
   EXPECT_LE(cpuMs, 500.0) << wallMs << " ms wall";
-  EXPECT_LE(usage.ru_maxrss, 100 * 1024) << "kB: the flood is not collected";
+  EXPECT_LE(run.maxRssKb, 100 * 1024) << "kB: the flood is not collected";
 }
 
 }  // namespace
