@@ -96,8 +96,9 @@ TEST_P(CliFaultTest, EndsInItsStatusAndTheNextRunWorks) {
   std::this_thread::sleep_for(200ms);  // the trace shows a request a moment later
   EXPECT_EQ(CountInTrace(sim.Stderr(), f.frame), f.requests) << sim.Stderr().substr(0, 4000);
 
-  // The next run: on the same converter while it is there, else on a new
-  // one; a vanished port is reported as one that cannot be opened.
+  // The next run on the same converter, while it is there. A vanished
+  // converter's terminal is not opened again: its number may already belong
+  // to another test's simulator.
   if (!sim.WaitForExit(0ms)) {
     const CliRun again = RunCliOn({"read", "--port", sim.PtyPath()});
     if (again.code != kExitOk) {
@@ -105,10 +106,6 @@ TEST_P(CliFaultTest, EndsInItsStatusAndTheNextRunWorks) {
       EXPECT_EQ(again.code, kExitCommunication) << again.err;
       EXPECT_LE(again.cost.wallMs, 6000.0);
     }
-  } else {
-    const CliRun gone = RunCliOn({"read", "--port", sim.PtyPath()});
-    EXPECT_EQ(gone.code, kExitUsage);
-    EXPECT_EQ(gone.err.rfind("Invalid serial port!", 0), 0u) << gone.err;
   }
   SimProcess fresh;
   ASSERT_TRUE(fresh.Start({})) << fresh.Error();
