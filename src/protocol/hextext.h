@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::uint32_t ReadHexValue(std::string_view text, int byteCount);
 // Upper-case two-digit bytes separated by one blank: "1C", "00 00",
 // "00 00 07 FF". `byteCount` is 1, 2 or 4.
 std::string FormatHexValue(std::uint32_t value, int byteCount);
+
+// A byte string the same way, of any length: "F7 F8 03 01 AA A7". For
+// frames in traces and blocks on the command line.
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace corvane

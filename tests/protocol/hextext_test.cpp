@@ -39,5 +39,12 @@ TEST(FormatHexValue, WritesUpperCaseTwoDigitBytes) {
   EXPECT_EQ(FormatHexValue(0, 4), "00 00 00 00");
 }
 
+TEST(FormatHexBytes, WritesAnyLength) {
+  const std::uint8_t frame[] = {0xF7, 0xF8, 0x03, 0x01, 0xAA, 0x07};
+  EXPECT_EQ(FormatHexBytes(frame), "F7 F8 03 01 AA 07");
+  EXPECT_EQ(FormatHexBytes(std::span(frame).first(1)), "F7");
+  EXPECT_EQ(FormatHexBytes({}), "");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -35,15 +35,6 @@ std::optional<ParameterBlock> ParseBlockHex(const std::vector<std::string>& part
   return block;
 }
 
-std::string BlockHex(const ParameterBlock& block) {
-  std::string text;
-  for (std::uint8_t b : block) {
-    if (!text.empty()) text += ' ';
-    text += FormatHexValue(b, 1);
-  }
-  return text;
-}
-
 }  // namespace
 
 int RunDefault(const CommandContext& c) {
@@ -56,7 +47,7 @@ int RunEncode(const CommandContext& c) {
   if (!c.ExpectArgs(1)) return kExitUsage;
   const auto config = LoadConfigFile(c.args[0], c.streams);
   if (!config) return kExitUsage;
-  c.streams.out << BlockHex(EncodeParameterBlock(*config)) << "\n";
+  c.streams.out << FormatHexBytes(EncodeParameterBlock(*config)) << "\n";
   return kExitOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "hextext.h"
+
 namespace corvane {
 
 std::size_t TracingChannel::Read(std::span<std::uint8_t> buffer,
@@ -26,11 +28,7 @@ void TracingChannel::Print(const char* direction, std::span<const std::uint8_t> 
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%10.3f ms ", elapsed.count());
   m_trace << stamp << direction;
-  for (std::uint8_t b : bytes) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02X", b);
-    m_trace << hex;
-  }
+  if (!bytes.empty()) m_trace << ' ' << FormatHexBytes(bytes);
   m_trace << '\n' << std::flush;
 }
 

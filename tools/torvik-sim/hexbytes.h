@@ -1,5 +1,5 @@
-// Byte strings as hexadecimal text, for the simulator's command line and
-// its trace.
+// Byte strings read from hexadecimal text on the simulator's command line.
+// (They are written with FormatHexBytes of hextext.h.)
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hextext.h"
+
 namespace corvane::sim {
 
 // Reads bytes written as pairs of hex digits of either case. Blanks are
@@ -16,7 +18,6 @@ namespace corvane::sim {
 // Returns nullopt for any other character or for a digit left unpaired.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text);
 
-// Upper-case two-digit bytes separated by one blank ("F7 F8 03").
-std::string FormatHexBytes(std::span<const std::uint8_t> bytes);
+using corvane::FormatHexBytes;
 
 }  // namespace corvane::sim
