@@ -3,7 +3,6 @@
 #include <cstdio>
 
 namespace corvane {
-namespace {
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -12,16 +11,13 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-// Pasted text may carry tabs or line breaks; they separate like blanks.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
+bool IsHexBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::uint32_t ReadHexValue(std::string_view text, int byteCount) {
   std::uint32_t value = 0;
   std::size_t pos = 0;
   for (int i = 0; i < byteCount; ++i) {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsHexBlank(text[pos])) ++pos;
     std::uint32_t byte = 0;
     int digits = 0;
     // A byte is one or two digits; a third digit starts the next byte.

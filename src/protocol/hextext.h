@@ -13,6 +13,13 @@ namespace corvane {
 // byte is one or two hex digits of either case (a third digit starts the next
 // byte); anything after the last byte is ignored. Bytes the text does not
 // hold (short, empty or foreign text) are 0x00.
+// The value of a hexadecimal digit of either case, -1 for any other
+// character.
+int HexDigitValue(char c);
+
+// Blanks separate bytes; tabs and line breaks from pasted text count too.
+bool IsHexBlank(char c);
+
 std::uint32_t ReadHexValue(std::string_view text, int byteCount);
 
 // Upper-case two-digit bytes separated by one blank: "1C", "00 00",

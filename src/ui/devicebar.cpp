@@ -63,10 +63,8 @@ void CCORVANEDlg::BuildLayout() {
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
   connect(m_connectButton, &QPushButton::clicked, this, &CCORVANEDlg::OnConnect);
   // The closed list explains the port it shows.
-  connect(m_portList, &QComboBox::currentIndexChanged, this, [this](int index) {
-    m_portList->setToolTip(index < 0 ? QString()
-                                     : m_portList->itemData(index, Qt::ToolTipRole).toString());
-  });
+  connect(m_portList, &QComboBox::currentIndexChanged, this,
+          &CCORVANEDlg::ShowCurrentPortToolTip);
 
   auto* modelLabel = new QLabel(tr("&Device:"), this);
   modelLabel->setBuddy(m_modelList);
@@ -119,6 +117,10 @@ void CCORVANEDlg::RefreshPortToolTips() {
   if (!m_portToolTip) return;
   for (int i = 0; i < m_portList->count(); ++i)
     m_portList->setItemData(i, m_portToolTip(i + 1), Qt::ToolTipRole);
+  ShowCurrentPortToolTip();
+}
+
+void CCORVANEDlg::ShowCurrentPortToolTip() {
   const int current = m_portList->currentIndex();
   m_portList->setToolTip(current < 0 ? QString()
                                      : m_portList->itemData(current, Qt::ToolTipRole).toString());

@@ -59,6 +59,7 @@ class CCORVANEDlg : public QWidget {
  private:
   void BuildLayout();
   void RefreshPortToolTips();
+  void ShowCurrentPortToolTip();
 
   ConverterConfig& m_config;
   Build m_build;
