@@ -1,12 +1,20 @@
-// Times the read and the write exchange against torvik-sim over a real
-// pseudo-terminal and prints, per exchange, the median time and its ratio to
-// the wire-time limit: the request and reply bytes at 10 bits per byte on
-// the model's link speed. Run with and without the simulator's wire-time
-// emulation; the figures are printed, never asserted.
+// Times the read and the write exchange and prints, per exchange, the median
+// time and its ratio to the wire-time limit: the request and reply bytes at
+// 10 bits per byte on the model's link speed. The figures are printed, never
+// asserted.
+//
+//   exchange_bench [REPEATS]
+//       against torvik-sim over a real pseudo-terminal, both models, with
+//       and without the simulator's wire-time emulation
+//   exchange_bench --port DEVICE --model A|B [REPEATS]
+//       against the converter (or simulator) behind DEVICE, for instance a
+//       UART: the same exchanges through that device's driver
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +33,13 @@ double MedianMs(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
+double WireMs(std::size_t bytes, std::uint32_t speed) {
+  return 1000.0 * static_cast<double>(bytes * 10) / speed;
+}
+
 struct Row {
-  const char* model;
+  std::string model;
+  std::string link;  // "pty" or the device
   std::uint32_t speed;
   bool wire;
   const char* exchange;
@@ -35,39 +48,29 @@ struct Row {
   double emulatedMs;  // the part the simulator paces: its reply
 };
 
-bool Measure(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& rows) {
-  const char* model = deviceType == 0 ? "A" : "B";
+// Runs each exchange `repeats` times on the open `port` and adds a row for
+// each; false (said on standard error) when an exchange fails.
+bool TimeExchanges(CSerialComm& port, std::int32_t deviceType, const std::string& link, bool wire,
+                   int repeats, std::vector<Row>& rows) {
+  const std::string model = deviceType == 0 ? "A" : "B";
   const std::uint32_t speed = LinkSpeedForDevice(deviceType);
-  std::vector<std::string> args{"--model", model};
-  if (wire) args.push_back("--wire");
-  test::SimProcess sim;
-  if (!sim.Start(args)) {
-    std::fprintf(stderr, "torvik-sim did not start: %s\n", sim.Error().c_str());
-    return false;
-  }
-  CSerialComm port;
-  SerialError error;
-  if (!port.Open(sim.PtyPath(), speed, 8, 0, 0, &error)) {
-    std::fprintf(stderr, "cannot open %s: %s\n", sim.PtyPath().c_str(), error.what());
-    return false;
-  }
   ConverterConfig config = FactoryConfig(Build::English);
   ConfigProtocol protocol(port, config);
 
-  auto time = [&](auto&& exchange, const char* name, std::size_t wireBytes,
+  auto time = [&](const std::function<bool()>& exchange, const char* name, std::size_t wireBytes,
                   std::size_t replyBytes) {
     std::vector<double> samples;
     for (int i = 0; i < repeats; ++i) {
       const auto start = Clock::now();
       if (!exchange()) {
-        std::fprintf(stderr, "%s exchange failed\n", name);
+        std::fprintf(stderr, "%s exchange %d of %d on %s failed\n", name, i + 1, repeats,
+                     link.c_str());
         return false;
       }
       samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    auto wireMs = [&](std::size_t bytes) { return 1000.0 * static_cast<double>(bytes * 10) / speed; };
-    rows.push_back({model, speed, wire, name, MedianMs(samples), wireMs(wireBytes),
-                    wire ? wireMs(replyBytes) : 0.0});
+    rows.push_back({model, link, speed, wire, name, MedianMs(samples), WireMs(wireBytes, speed),
+                    wire ? WireMs(replyBytes, speed) : 0.0});
     return true;
   };
   return time([&] { return protocol.ReadConfig(); }, "read", kReadRequestSize + kParameterFrameSize,
@@ -76,14 +79,31 @@ bool Measure(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& 
               kAckSize);
 }
 
-}  // namespace
+bool OpenLink(CSerialComm& port, const std::string& device, std::int32_t deviceType) {
+  SerialError error;
+  if (port.Open(device, LinkSpeedForDevice(deviceType), 8, 0, 0, &error)) return true;
+  std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), error.what());
+  return false;
+}
 
-int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+bool MeasureSimulator(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& rows) {
+  std::vector<std::string> args{"--model", deviceType == 0 ? "A" : "B"};
+  if (wire) args.push_back("--wire");
+  test::SimProcess sim;
+  if (!sim.Start(args)) {
+    std::fprintf(stderr, "torvik-sim did not start: %s\n", sim.Error().c_str());
+    return false;
+  }
+  CSerialComm port;
+  return OpenLink(port, sim.PtyPath(), deviceType) &&
+         TimeExchanges(port, deviceType, "pty", wire, repeats, rows);
+}
+
+int BenchSimulators(int repeats) {
   std::vector<Row> rows;
   for (std::int32_t device : {0, 1})
     for (bool wire : {false, true})
-      if (!Measure(device, wire, repeats, rows)) return 1;
+      if (!MeasureSimulator(device, wire, repeats, rows)) return 1;
 
   std::printf("Exchanges against torvik-sim over a pseudo-terminal, median of %d\n\n", repeats);
   std::printf(
@@ -91,11 +111,56 @@ int main(int argc, char** argv) {
       "| emulated wire ms | overhead ms |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows)
-    std::printf("| TORVIK-%s | %u | %s | %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n", r.model,
-                r.speed, r.wire ? "on" : "off", r.exchange, r.medianMs, r.limitMs,
+    std::printf("| TORVIK-%s | %u | %s | %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n",
+                r.model.c_str(), r.speed, r.wire ? "on" : "off", r.exchange, r.medianMs, r.limitMs,
                 r.medianMs / r.limitMs, r.emulatedMs, r.medianMs - r.emulatedMs);
   std::printf(
       "\nThe wire-time limit counts request and reply; the simulator paces only what it sends,\n"
       "so the overhead is the median less the emulated part.\n");
   return 0;
+}
+
+int BenchDevice(const std::string& device, std::int32_t deviceType, int repeats) {
+  std::vector<Row> rows;
+  CSerialComm port;
+  if (!OpenLink(port, device, deviceType) ||
+      !TimeExchanges(port, deviceType, device, false, repeats, rows))
+    return 1;
+
+  std::printf("Exchanges with the converter behind %s, median of %d\n\n", device.c_str(), repeats);
+  std::printf(
+      "| model | device | link bit/s | exchange | median ms | wire-time limit ms | ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const Row& r : rows)
+    std::printf("| TORVIK-%s | %s | %u | %s | %.2f | %.2f | %.2f |\n", r.model.c_str(),
+                r.link.c_str(), r.speed, r.exchange, r.medianMs, r.limitMs, r.medianMs / r.limitMs);
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr, "Usage: exchange_bench [--port DEVICE --model A|B] [REPEATS]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> device;
+  std::int32_t deviceType = 0;
+  int repeats = 50;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      device = argv[++i];
+    } else if (arg == "--model" && i + 1 < argc) {
+      const std::string model = argv[++i];
+      if (model != "A" && model != "B") return Usage();
+      deviceType = model == "A" ? 0 : 1;
+    } else if (arg[0] != '-') {
+      repeats = std::max(1, std::atoi(arg.c_str()));
+    } else {
+      return Usage();
+    }
+  }
+  return device ? BenchDevice(*device, deviceType, repeats) : BenchSimulators(repeats);
 }

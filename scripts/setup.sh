@@ -9,6 +9,7 @@ CORVANE_PACKAGES=(
   fonts-wqy-microhei fontconfig
   desktop-file-utils groff-base
   clang libclang-rt-14-dev llvm-14
+  qemu-system-x86 linux-image-cloud-amd64 busybox-static
 )
 
 corvane_install_packages() {
