@@ -6,6 +6,7 @@
 #   ttyS2  torvik-sim --model B on the host
 #   ttyS3  torvik-sim --silent on the host
 # The programs are in /corvane, the file to write is /corvane/changed.ini.
+# serial_tests is there for its cases that need a real port.
 # Every step's exit status, time and output go to a log that is printed
 # through the kernel log once all steps are done; then the guest powers off.
 /bin/busybox --install -s /bin
@@ -48,6 +49,8 @@ step() {
 
 cli=/corvane/corvane-cli
 step lines-a /corvane/uart_line_check /dev/ttyS1 57600
+step hardware env CORVANE_TEST_SERIAL_PORT=/dev/ttyS1 \
+  /corvane/serial_tests --gtest_filter='HardwarePortTest.*'
 step read-a $cli read --trace --port /dev/ttyS1
 step write-a $cli write /corvane/changed.ini --port /dev/ttyS1
 step reread-a $cli read --port /dev/ttyS1

@@ -140,6 +140,7 @@ bool GuestSession::BuildInitramfs(const std::string& file) {
                      archive.AddProgram(CORVANE_CLI_PATH, "/corvane/corvane-cli") &&
                      archive.AddProgram(UART_LINE_CHECK_PATH, "/corvane/uart_line_check") &&
                      archive.AddProgram(EXCHANGE_BENCH_PATH, "/corvane/exchange_bench") &&
+                     archive.AddProgram(SERIAL_TESTS_PATH, "/corvane/serial_tests") &&
                      // exchange_bench starts the simulator from where it was built.
                      archive.AddProgram(TORVIK_SIM_PATH, TORVIK_SIM_PATH);
   if (!added || !archive.Finish() || init.empty()) {
@@ -266,6 +267,15 @@ TEST_F(QemuUartTest, DriverKeepsTheLineSettingsAndTakesTheModemLineRequests) {
     };
     EXPECT_EQ(Facts(step.out), expected);
   }
+}
+
+// The channel's own cases for a real port, skipped wherever there is none,
+// run on the guest's ttyS1.
+TEST_F(QemuUartTest, HardwarePortCasesRunAndPassOnTheUart) {
+  const test::GuestStep& hardware = Step("hardware");
+  EXPECT_EQ(hardware.status, 0) << hardware.out << hardware.err;
+  EXPECT_TRUE(test::Contains(hardware.out, "[  PASSED  ]")) << hardware.out;
+  EXPECT_FALSE(test::Contains(hardware.out, "SKIPPED")) << hardware.out;
 }
 
 // QEMU hands the divisor the guest's driver programs on to this machine's

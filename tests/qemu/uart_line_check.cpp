@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "descriptorof.h"
 #include "serialcomm.h"
 #include "termiosline.h"
 
@@ -113,8 +113,8 @@ void ReportModemLines(int fd, const char* when) {
   Say((prefix + "rts").c_str(), (lines & TIOCM_RTS) ? "high" : "low");
 }
 
-// The requests the channel makes at open, made again: raising and dropping
-// DTR and RTS must take effect, and clearing a break must be accepted.
+// The requests the channel makes at open, made again and read back: DTR and
+// RTS raised and dropped, a break cleared.
 void ExerciseModemLines(int fd) {
   const int both = TIOCM_DTR | TIOCM_RTS;
   Say("tiocmbis", Outcome(::ioctl(fd, TIOCMBIS, &both)));
@@ -122,22 +122,6 @@ void ExerciseModemLines(int fd) {
   Say("tiocmbic", Outcome(::ioctl(fd, TIOCMBIC, &both)));
   ReportModemLines(fd, "dropped-");
   Say("tioccbrk", Outcome(::ioctl(fd, TIOCCBRK)));
-}
-
-// The channel's own descriptor: the one of this process that leads to the
-// device. A second open would do on a UART as root, but not for a user whom
-// the channel's exclusive flag keeps out.
-int ChannelDescriptor(const std::string& device) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path target = fs::canonical(device, ec);
-  if (ec) return -1;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-    std::error_code linkError;
-    if (fs::read_symlink(entry.path(), linkError) == target)
-      return std::atoi(entry.path().filename().c_str());
-  }
-  return -1;
 }
 
 }  // namespace
@@ -158,7 +142,9 @@ int main(int argc, char** argv) {
   }
   Say("open", "ok");
 
-  const int fd = ChannelDescriptor(device);
+  // The channel's own descriptor: a second open would do on a UART as root,
+  // but not for a user whom the channel's exclusive flag keeps out.
+  const int fd = corvane::test::DescriptorOf(device);
   if (fd < 0) {
     Say("descriptor", "not found in /proc/self/fd");
     return 1;

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
+#include "descriptorof.h"
 #include "portname.h"
 #include "ptypair.h"
 #include "scopedenv.h"
@@ -20,6 +20,7 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
+using test::DescriptorOf;
 using test::PtyPair;
 using test::ScopedEnv;
 
@@ -226,17 +227,6 @@ TEST(CloseTest, DoesNothingWhenClosed) {
   EXPECT_NO_THROW(port.Close());
   EXPECT_NO_THROW(port.Close());
   EXPECT_FALSE(port.IsOpen());
-}
-
-// The descriptor the channel holds on `path`, found among the process's own.
-int DescriptorOf(const std::string& path, std::initializer_list<int> except) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code ignored;
-    const auto target = std::filesystem::read_symlink(entry.path(), ignored);
-    const int fd = std::atoi(entry.path().filename().c_str());
-    if (target == path && std::find(except.begin(), except.end(), fd) == except.end()) return fd;
-  }
-  return -1;
 }
 
 TEST_F(OpenTest, CloseThrowsTheOsErrorAndStillCloses) {

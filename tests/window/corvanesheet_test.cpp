@@ -16,7 +16,6 @@
 #include <QTranslator>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "canpage.h"
 #include "chinesetranslation.h"
 #include "configframe.h"
+#include "descriptorof.h"
 #include "devicebar.h"
 #include "messageboxes.h"
 #include "parameterblock.h"
@@ -38,6 +38,7 @@ namespace {
 
 using test::BlockHex;
 using test::Child;
+using test::DescriptorOf;
 
 // What the simulated converter holds in the read tests.
 ConverterConfig ConverterValues() {
@@ -126,16 +127,6 @@ TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
   EXPECT_FALSE(sheet->Port().IsOpen());
-}
-
-// The descriptor this process holds on `path`, or -1.
-int DescriptorOf(const std::string& path) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(entry.path(), error) == path)
-      return std::atoi(entry.path().filename().c_str());
-  }
-  return -1;
 }
 
 TEST_F(SheetTest, FailedCloseIsShownInABoxAndTheLinkCountsAsClosed) {
