@@ -28,9 +28,15 @@ namespace {
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
 
-double MedianMs(std::vector<double> samples) {
+struct Spread {
+  double median;
+  double min;
+  double max;
+};
+
+Spread SpreadOf(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+  return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
 double WireMs(std::size_t bytes, std::uint32_t speed) {
@@ -43,7 +49,7 @@ struct Row {
   std::uint32_t speed;
   bool wire;
   const char* exchange;
-  double medianMs;
+  Spread ms;
   double limitMs;     // request and reply at 10 bits per byte
   double emulatedMs;  // the part the simulator paces: its reply
 };
@@ -69,7 +75,7 @@ bool TimeExchanges(CSerialComm& port, std::int32_t deviceType, const std::string
       }
       samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    rows.push_back({model, link, speed, wire, name, MedianMs(samples), WireMs(wireBytes, speed),
+    rows.push_back({model, link, speed, wire, name, SpreadOf(samples), WireMs(wireBytes, speed),
                     wire ? WireMs(replyBytes, speed) : 0.0});
     return true;
   };
@@ -112,8 +118,8 @@ int BenchSimulators(int repeats) {
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows)
     std::printf("| TORVIK-%s | %u | %s | %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n",
-                r.model.c_str(), r.speed, r.wire ? "on" : "off", r.exchange, r.medianMs, r.limitMs,
-                r.medianMs / r.limitMs, r.emulatedMs, r.medianMs - r.emulatedMs);
+                r.model.c_str(), r.speed, r.wire ? "on" : "off", r.exchange, r.ms.median, r.limitMs,
+                r.ms.median / r.limitMs, r.emulatedMs, r.ms.median - r.emulatedMs);
   std::printf(
       "\nThe wire-time limit counts request and reply; the simulator paces only what it sends,\n"
       "so the overhead is the median less the emulated part.\n");
@@ -129,11 +135,13 @@ int BenchDevice(const std::string& device, std::int32_t deviceType, int repeats)
 
   std::printf("Exchanges with the converter behind %s, median of %d\n\n", device.c_str(), repeats);
   std::printf(
-      "| model | device | link bit/s | exchange | median ms | wire-time limit ms | ratio |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+      "| model | device | link bit/s | exchange | median ms | min ms | max ms | wire-time limit ms "
+      "| ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows)
-    std::printf("| TORVIK-%s | %s | %u | %s | %.2f | %.2f | %.2f |\n", r.model.c_str(),
-                r.link.c_str(), r.speed, r.exchange, r.medianMs, r.limitMs, r.medianMs / r.limitMs);
+    std::printf("| TORVIK-%s | %s | %u | %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n",
+                r.model.c_str(), r.link.c_str(), r.speed, r.exchange, r.ms.median, r.ms.min,
+                r.ms.max, r.limitMs, r.ms.median / r.limitMs);
   return 0;
 }
 

@@ -93,16 +93,18 @@ std::vector<std::string> Cells(const std::string& line) {
   return cells;
 }
 
-// Medians by "TORVIK-A read" from exchange_bench: its device table, or the
-// rows of its pseudo-terminal table without wire emulation.
-std::map<std::string, std::string> Medians(const std::string& benchOut) {
-  std::map<std::string, std::string> medians;
+// Times by "TORVIK-A read" from exchange_bench: the median and range of its
+// device table, the median of its pseudo-terminal rows without wire emulation.
+std::map<std::string, std::string> Times(const std::string& benchOut) {
+  std::map<std::string, std::string> times;
   for (const std::string& line : test::Lines(benchOut)) {
     const std::vector<std::string> c = Cells(line);
-    if (c.size() == 7) medians[c[0] + " " + c[3]] = c[4];
-    if (c.size() == 9 && c[2] == "off") medians[c[0] + " " + c[3]] = c[4];
+    if (c.size() < 9) continue;
+    const std::string key = c[0] + " " + c[3];
+    if (c[1].starts_with("/dev/")) times[key] = c[4] + " (" + c[5] + " to " + c[6] + ")";
+    if (c[2] == "off") times[key] = c[4];
   }
-  return medians;
+  return times;
 }
 
 // One port of the guest: its simulator and the speed of this machine's end
@@ -303,16 +305,18 @@ TEST_F(QemuUartTest, RepeatedExchangesThroughTheDriverSucceed) {
     const test::GuestStep& bench = Step(name);
     EXPECT_EQ(bench.status, 0) << name << "\n" << bench.out << bench.err;
   }
-  std::map<std::string, std::string> uart = Medians(Step("bench-a").out);
-  uart.merge(Medians(Step("bench-b").out));
-  const std::map<std::string, std::string> guestPty = Medians(Step("bench-pty").out);
-  const std::map<std::string, std::string> hostPty = Medians(s_session->hostBench);
+  std::map<std::string, std::string> uart = Times(Step("bench-a").out);
+  uart.merge(Times(Step("bench-b").out));
+  const std::map<std::string, std::string> guestPty = Times(Step("bench-pty").out);
+  const std::map<std::string, std::string> hostPty = Times(s_session->hostBench);
   auto cell = [](const std::map<std::string, std::string>& m, const std::string& key) {
     const auto found = m.find(key);
     return found != m.end() ? found->second : std::string("-");
   };
-  std::printf("\nExchange times, median of %d, ms (the guest runs under TCG emulation)\n\n",
-              kBenchRepeats);
+  std::printf(
+      "\nExchange times in ms, median of %d (through the UART also min to max); the guest runs "
+      "under TCG emulation\n\n",
+      kBenchRepeats);
   std::printf(
       "| exchange | 8250 UART in the guest | pseudo-terminal in the guest "
       "| pseudo-terminal on this machine |\n|---|---|---|---|\n");
