@@ -7,9 +7,9 @@
 namespace corvane::test {
 
 struct CompletionRun {
-  bool ok = false;        // bash ran the completion and ended with status 0
-  QStringList offered;    // the candidates, sorted
-  QString failure;        // why not ok: bash's status and what it printed
+  bool ok = false;      // bash ran the completion and ended with status 0
+  QStringList offered;  // the candidates, sorted
+  QString failure;      // why not ok: bash's status and what it printed
 };
 
 // Completes "corvane-cli WORDS..." with the completion that `file`

@@ -1,14 +1,14 @@
 // corvane-cli's bash completion (res/linux/corvane-cli.bash-completion),
 // run in bash as on Tab, against a made-up machine: its serial devices and
 // a folder of configuration files.
+#include "completion.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <ostream>
-
-#include "completion.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -23,7 +23,8 @@ using test::CompletionRun;
 const QString kCompletionFile = QStringLiteral(CORVANE_COMPLETION_FILE);
 
 const QStringList kComNames = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
-const QString kById = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+const QString kById =
+    QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
 // ttyS0 has a UART and ttyS2 says nothing either way; ttyS1 is one of the
 // kernel's placeholders, ttyAMA0 and null are not serial adapters the
 // completion offers.
@@ -74,13 +75,15 @@ struct Case {
 };
 
 TEST_F(CompletionTest, OffersWhatTheCommandLineTakesAtEachPlace) {
-  const QStringList commands = {"btr",   "decode", "default", "encode", "filter",
-                                "map",   "ports",  "probe",   "read",   "write"};
+  const QStringList commands = {"btr", "decode", "default", "encode", "filter",
+                                "map", "ports",  "probe",   "read",   "write"};
   const QStringList ports = kComNames + kDevices;
   const Case cases[] = {
       {"a command", {""}, commands},
       {"a command by its start", {"de"}, {"decode", "default"}},
-      {"the command after options and their values", {"--port", "COM2", "--trace", "wr"}, {"write"}},
+      {"the command after options and their values",
+       {"--port", "COM2", "--trace", "wr"},
+       {"write"}},
       {"before the command, the options of every command",
        {"-"},
        {"--accept", "--all", "--base", "--clear", "--frame", "--help", "--mode", "--model",
@@ -95,8 +98,11 @@ TEST_F(CompletionTest, OffersWhatTheCommandLineTakesAtEachPlace) {
       {"probe's options", {"probe", "--"}, {"--help", "--model", "--port", "--trace"}},
       {"btr's options", {"btr", "--"}, {"--all", "--help", "--rate"}},
       {"map's options", {"map", "COM1", "--"}, {"--clear", "--help"}},
-      {"filter's options", {"filter", "ids.ini", "--"}, {"--accept", "--frame", "--help", "--mode"}},
-      {"filter's options between its identifiers", {"filter", "ids.ini", "123", ""},
+      {"filter's options",
+       {"filter", "ids.ini", "--"},
+       {"--accept", "--frame", "--help", "--mode"}},
+      {"filter's options between its identifiers",
+       {"filter", "ids.ini", "123", ""},
        {"--accept", "--frame", "--help", "--mode"}},
       {"a command that takes only --help", {"ports", "-"}, {"--help"}},
       {"--port: COM names and serial devices", {"--port", ""}, ports},

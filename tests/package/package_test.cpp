@@ -33,8 +33,9 @@ const QString kVersion = QStringLiteral(CORVANE_VERSION);
 const QString kPackageDir = QStringLiteral(CORVANE_PACKAGE_DIR);
 const QStringList kPrograms = {"corvane", "corvane-cli", "corvane-zh", "torvik-sim"};
 
-ProgramRun RunTool(const QString& program, const QStringList& args,
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+ProgramRun RunTool(
+    const QString& program, const QStringList& args,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   return RunProgram(program, args, environment, std::chrono::minutes(5));
 }
 
@@ -44,7 +45,8 @@ class PackageTest : public ::testing::Test {
   void SetUp() override {
     const QFileInfoList debs = QDir(kPackageDir + QStringLiteral("/deb"))
                                    .entryInfoList({QStringLiteral("*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << "package_make has not left one package in " << kPackageDir.toStdString();
+    ASSERT_EQ(debs.size(), 1) << "package_make has not left one package in "
+                              << kPackageDir.toStdString();
     m_deb = debs.first().filePath();
     ASSERT_TRUE(m_home.isValid());
   }
@@ -67,7 +69,8 @@ class PackageTest : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), m_home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_home.filePath(QStringLiteral(".config")));
     return environment;
   }
 
@@ -77,7 +80,8 @@ class PackageTest : public ::testing::Test {
 
 QString Unzipped(const QString& path) {
   const ProgramRun run = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
-  EXPECT_TRUE(run.finished && run.exitCode == 0) << path.toStdString() << ": " << run.Describe().toStdString();
+  EXPECT_TRUE(run.finished && run.exitCode == 0)
+      << path.toStdString() << ": " << run.Describe().toStdString();
   return run.out;
 }
 
@@ -108,16 +112,18 @@ TEST_F(PackageTest, DependsCoversEveryLibraryTheProgramsLoad) {
   QMap<QString, QString> depends;  // package -> version constraint
   for (const QString& entry : Field(QStringLiteral("Depends")).split(QLatin1Char(','))) {
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral(R"(^\s*([a-z0-9.+-]+)\s*(\(([^)]*)\))?\s*$)")).match(entry);
+        QRegularExpression(QStringLiteral(R"(^\s*([a-z0-9.+-]+)\s*(\(([^)]*)\))?\s*$)"))
+            .match(entry);
     ASSERT_TRUE(m.hasMatch()) << entry.toStdString();
     depends.insert(m.captured(1), m.captured(3));
   }
   const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
   QSet<QString> libraries;
   for (const QString& program : kPrograms) {
-    const ProgramRun elf = RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), Program(program)});
-    ASSERT_TRUE(elf.finished && elf.exitCode == 0) << program.toStdString() << ": "
-                                                   << elf.Describe().toStdString();
+    const ProgramRun elf =
+        RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), Program(program)});
+    ASSERT_TRUE(elf.finished && elf.exitCode == 0)
+        << program.toStdString() << ": " << elf.Describe().toStdString();
     int count = 0;
     for (const auto& m : needed.globalMatch(elf.out)) {
       libraries.insert(m.captured(1));
@@ -131,8 +137,8 @@ TEST_F(PackageTest, DependsCoversEveryLibraryTheProgramsLoad) {
   QStringList patterns{QStringLiteral("-S")};
   for (const QString& library : libraries) patterns << QStringLiteral("*/") + library;
   const ProgramRun search = RunTool(QStringLiteral("dpkg-query"), patterns);
-  ASSERT_TRUE(search.finished && search.exitCode == 0) << search.Describe().toStdString()
-                                                       << search.err.toStdString();
+  ASSERT_TRUE(search.finished && search.exitCode == 0)
+      << search.Describe().toStdString() << search.err.toStdString();
   QMap<QString, QSet<QString>> owners;  // library -> packages
   for (const QString& line : search.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     const qsizetype colon = line.indexOf(QStringLiteral(": /"));
@@ -146,8 +152,9 @@ TEST_F(PackageTest, DependsCoversEveryLibraryTheProgramsLoad) {
     QString package;
     for (const QString& owner : owners.value(library))
       if (depends.contains(owner)) package = owner;
-    ASSERT_FALSE(package.isEmpty()) << "from none of Depends: "
-                                    << QStringList(owners.value(library).values()).join(' ').toStdString();
+    ASSERT_FALSE(package.isEmpty())
+        << "from none of Depends: "
+        << QStringList(owners.value(library).values()).join(' ').toStdString();
     EXPECT_TRUE(depends[package].startsWith(QStringLiteral(">= "))) << package.toStdString();
   }
   EXPECT_TRUE(depends.contains(QStringLiteral("libqt6widgets6")));
@@ -159,7 +166,8 @@ TEST_F(PackageTest, HoldsTheProgramsTheirMenuEntriesIconsAndPages) {
             QStringList({"corvane-zh.desktop", "corvane.desktop"}));
   for (const char* icon : {"16x16/apps/corvane.png", "32x32/apps/corvane.png",
                            "48x48/apps/corvane.png", "scalable/apps/corvane.svg"})
-    EXPECT_TRUE(QFileInfo(Root(QStringLiteral("usr/share/icons/hicolor/") + QLatin1String(icon))).isFile())
+    EXPECT_TRUE(
+        QFileInfo(Root(QStringLiteral("usr/share/icons/hicolor/") + QLatin1String(icon))).isFile())
         << icon;
   EXPECT_TRUE(QFileInfo(Root("usr/share/doc/corvane/copyright")).isFile());
 
@@ -173,7 +181,8 @@ TEST_F(PackageTest, HoldsTheProgramsTheirMenuEntriesIconsAndPages) {
     const QString text = Unzipped(page);
     EXPECT_TRUE(text.contains(QStringLiteral("\n.TH "))) << text.left(200).toStdString();
   }
-  EXPECT_EQ(QFileInfo(man.filePath("corvane-zh.1.gz")).symLinkTarget(), man.filePath("corvane.1.gz"));
+  EXPECT_EQ(QFileInfo(man.filePath("corvane-zh.1.gz")).symLinkTarget(),
+            man.filePath("corvane.1.gz"));
   EXPECT_TRUE(man.entryList({QStringLiteral("*.1")}).isEmpty()) << "an uncompressed page";
 }
 
@@ -197,10 +206,12 @@ TEST_F(PackageTest, ProgramsRunFromTheUnpackedTree) {
 
   // The packaged command-line tool prints the same factory configuration as
   // the one just built.
-  const ProgramRun packaged = RunTool(Program("corvane-cli"), {QStringLiteral("default")}, environment);
-  const ProgramRun built = RunTool(QStringLiteral(CORVANE_BUILT_CLI), {QStringLiteral("default")}, environment);
-  ASSERT_TRUE(packaged.finished && packaged.exitCode == 0) << packaged.Describe().toStdString()
-                                                           << packaged.err.toStdString();
+  const ProgramRun packaged =
+      RunTool(Program("corvane-cli"), {QStringLiteral("default")}, environment);
+  const ProgramRun built =
+      RunTool(QStringLiteral(CORVANE_BUILT_CLI), {QStringLiteral("default")}, environment);
+  ASSERT_TRUE(packaged.finished && packaged.exitCode == 0)
+      << packaged.Describe().toStdString() << packaged.err.toStdString();
   EXPECT_TRUE(packaged.out.startsWith(QStringLiteral("[CORVANE]\n"))) << packaged.out.toStdString();
   EXPECT_EQ(packaged.out, built.out);
 
@@ -217,8 +228,9 @@ TEST_F(PackageTest, MetainfoPassesTheValidatorAndNamesTheMenuEntries) {
   ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
   const QString path = Root(QStringLiteral("usr/share/metainfo/") + files.first());
 
-  const ProgramRun validate = RunTool(appstreamcli, {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                 QStringLiteral("--pedantic"), path});
+  const ProgramRun validate = RunTool(
+      appstreamcli,
+      {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), path});
   ASSERT_TRUE(validate.finished) << validate.Describe().toStdString();
   EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString() << validate.err.toStdString();
 
@@ -260,26 +272,31 @@ TEST_F(PackageTest, CompletionOffersEveryCommandAndOptionOfTheHelp) {
   // bash-completion loads the file named after the command from here.
   const QString completion = Root("usr/share/bash-completion/completions/corvane-cli");
   ASSERT_TRUE(QFileInfo(completion).isFile());
-  const ProgramRun help = RunTool(Program("corvane-cli"), {QStringLiteral("--help")}, ProgramEnvironment());
+  const ProgramRun help =
+      RunTool(Program("corvane-cli"), {QStringLiteral("--help")}, ProgramEnvironment());
   ASSERT_TRUE(help.finished && help.exitCode == 0) << help.Describe().toStdString();
 
   QTemporaryDir noDevices;
   const test::CompletionRun commands = test::Complete(completion, noDevices.path(), {QString()});
-  const test::CompletionRun options = test::Complete(completion, noDevices.path(), {QStringLiteral("-")});
+  const test::CompletionRun options =
+      test::Complete(completion, noDevices.path(), {QStringLiteral("-")});
   ASSERT_TRUE(commands.ok) << commands.failure.toStdString();
   ASSERT_TRUE(options.ok) << options.failure.toStdString();
 
-  const QRegularExpression command(QStringLiteral("^  ([a-z][a-z-]*)"), QRegularExpression::MultilineOption);
+  const QRegularExpression command(QStringLiteral("^  ([a-z][a-z-]*)"),
+                                   QRegularExpression::MultilineOption);
   QSet<QString> helpCommands;
   for (const auto& m : command.globalMatch(help.out)) helpCommands.insert(m.captured(1));
   ASSERT_FALSE(helpCommands.isEmpty());
-  for (const QString& name : helpCommands) EXPECT_TRUE(commands.offered.contains(name)) << name.toStdString();
+  for (const QString& name : helpCommands)
+    EXPECT_TRUE(commands.offered.contains(name)) << name.toStdString();
 
   QSet<QString> helpOptions;
   for (const auto& m : QRegularExpression(QStringLiteral("--[a-z][a-z-]*")).globalMatch(help.out))
     helpOptions.insert(m.captured());
   ASSERT_FALSE(helpOptions.isEmpty());
-  for (const QString& name : helpOptions) EXPECT_TRUE(options.offered.contains(name)) << name.toStdString();
+  for (const QString& name : helpOptions)
+    EXPECT_TRUE(options.offered.contains(name)) << name.toStdString();
 }
 
 TEST_F(PackageTest, LintianFindsNoErrorAndTheReadmeExplainsEachWarning) {
