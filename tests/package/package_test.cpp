@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -66,12 +65,7 @@ class PackageTest : public ::testing::Test {
   // The unpacked programs run with the offscreen platform and a throw-away
   // per-user configuration.
   QProcessEnvironment ProgramEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                       m_home.filePath(QStringLiteral(".config")));
-    return environment;
+    return test::IsolatedEnvironment(m_home.path());
   }
 
   QString m_deb;
