@@ -296,7 +296,10 @@ TEST_F(PackageTest, CompletionOffersEveryCommandAndOptionOfTheHelp) {
 TEST_F(PackageTest, LintianFindsNoErrorAndTheReadmeExplainsEachWarning) {
   const QString lintian = FindOnPath(QStringLiteral("lintian"));
   ASSERT_FALSE(lintian.isEmpty()) << "lintian is not on PATH (Debian package lintian)";
-  const ProgramRun run = RunTool(lintian, {m_deb});
+  // Lintian keeps a core busy for half a minute; at a lower priority it
+  // leaves the tests that run beside it and time themselves their share.
+  const ProgramRun run =
+      RunTool(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("10"), lintian, m_deb});
   ASSERT_TRUE(run.finished) << run.Describe().toStdString() << run.err.toStdString();
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 
