@@ -1,7 +1,7 @@
 // The Debian package as a technician gets it: made from this build by the
 // package_make test (CPack) and unpacked with dpkg-deb -x. What apt and dpkg
 // read from it, what it holds, that its programs run from the unpacked tree,
-// and what lintian and appstreamcli say of it.
+// and what appstreamcli says of it (lintian: lintian_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "completion.h"
+#include "madepackage.h"
 #include "programrun.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
@@ -29,7 +30,6 @@ using test::ProgramRun;
 using test::RunProgram;
 
 const QString kVersion = QStringLiteral(CORVANE_VERSION);
-const QString kPackageDir = QStringLiteral(CORVANE_PACKAGE_DIR);
 const QStringList kPrograms = {"corvane", "corvane-cli", "corvane-zh", "torvik-sim"};
 
 ProgramRun RunTool(
@@ -42,17 +42,12 @@ ProgramRun RunTool(
 class PackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QFileInfoList debs = QDir(kPackageDir + QStringLiteral("/deb"))
-                                   .entryInfoList({QStringLiteral("*.deb")}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << "package_make has not left one package in "
-                              << kPackageDir.toStdString();
-    m_deb = debs.first().filePath();
+    m_deb = test::MadePackage();
+    ASSERT_FALSE(m_deb.isEmpty()) << "package_make has not left one package";
     ASSERT_TRUE(m_home.isValid());
   }
 
-  QString Root(const QString& relative = {}) const {
-    return QDir(kPackageDir + QStringLiteral("/root")).filePath(relative);
-  }
+  QString Root(const QString& relative) const { return test::MadePackageFile(relative); }
   QString Program(const QString& name) const { return Root(QStringLiteral("usr/bin/") + name); }
 
   // A control field as dpkg and apt read it.
@@ -291,30 +286,6 @@ TEST_F(PackageTest, CompletionOffersEveryCommandAndOptionOfTheHelp) {
   ASSERT_FALSE(helpOptions.isEmpty());
   for (const QString& name : helpOptions)
     EXPECT_TRUE(options.offered.contains(name)) << name.toStdString();
-}
-
-TEST_F(PackageTest, LintianFindsNoErrorAndTheReadmeExplainsEachWarning) {
-  const QString lintian = FindOnPath(QStringLiteral("lintian"));
-  ASSERT_FALSE(lintian.isEmpty()) << "lintian is not on PATH (Debian package lintian)";
-  // Lintian keeps a core busy for half a minute; at a lower priority it
-  // leaves the tests that run beside it and time themselves their share.
-  const ProgramRun run =
-      RunTool(QStringLiteral("nice"), {QStringLiteral("-n"), QStringLiteral("10"), lintian, m_deb});
-  ASSERT_TRUE(run.finished) << run.Describe().toStdString() << run.err.toStdString();
-  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-
-  QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/README.md"));
-  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-  const QString explained = QString::fromUtf8(readme.readAll());
-  // "E: corvane: tag-name [context]", "W: ...".
-  const QRegularExpression line(QStringLiteral(R"(^([EW]): corvane: ([a-z0-9.+-]+))"),
-                                QRegularExpression::MultilineOption);
-  for (const auto& m : line.globalMatch(run.out)) {
-    SCOPED_TRACE(m.captured().toStdString());
-    EXPECT_NE(m.captured(1), "E") << "lintian error";
-    EXPECT_TRUE(explained.contains(QStringLiteral("`%1`").arg(m.captured(2))))
-        << "README.md does not explain the warning";
-  }
 }
 
 }  // namespace
