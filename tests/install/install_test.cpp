@@ -46,6 +46,7 @@ struct ManualPage {
   const char* page;
 };
 constexpr ManualPage kManualPages[] = {
+    {"corvane", "corvane.1"},
     {"corvane-cli", "corvane-cli.1"},
     {"torvik-sim", "torvik-sim.1"},
 };
@@ -250,6 +251,18 @@ TEST_F(InstalledTreeTest, ManPagesCarryTheirNameAndVersion) {
     EXPECT_TRUE(title.match(text).hasMatch()) << text.left(200).toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('@'))) << "a placeholder was left unfilled";
   }
+}
+
+TEST_F(InstalledTreeTest, ChineseBuildSharesTheWindowManualPage) {
+  // `man corvane-zh` opens the window programs' page through a link beside
+  // it, and the page's NAME line lists the Chinese build for whatis.
+  const QFileInfo link(tree.ManPage(QStringLiteral("corvane-zh.1")));
+  ASSERT_TRUE(link.isSymLink()) << link.filePath().toStdString();
+  EXPECT_EQ(link.symLinkTarget(), tree.ManPage(QStringLiteral("corvane.1")));
+  const QString page = ReadText(link.filePath());
+  const QRegularExpression name(QStringLiteral(R"(^\.SH NAME\n[^\n]*\bcorvane-zh\b)"),
+                                QRegularExpression::MultilineOption);
+  EXPECT_TRUE(name.match(page).hasMatch()) << page.left(400).toStdString();
 }
 
 TEST_F(InstalledTreeTest, ManPagesRenderWithoutWarnings) {

@@ -76,11 +76,7 @@ QString InstalledTree::ManPage(const QString& page) const {
 }
 
 QProcessEnvironment InstalledTree::ProgramEnvironment() const {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("HOME"), m_home.path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
-  return environment;
+  return IsolatedEnvironment(m_home.path());
 }
 
 }  // namespace corvane::test

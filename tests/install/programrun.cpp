@@ -37,6 +37,14 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
   return run;
 }
 
+QProcessEnvironment IsolatedEnvironment(const QString& home) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  return environment;
+}
+
 QString FindOnPath(const QString& name) {
   return QStandardPaths::findExecutable(name);
 }

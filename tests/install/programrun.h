@@ -28,6 +28,11 @@ ProgramRun RunProgram(const QString& program, const QStringList& args,
                       const QProcessEnvironment& environment,
                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+// This process's environment with the offscreen platform and `home` as the
+// per-user folder (HOME, XDG_CONFIG_HOME under it), so that a program run
+// in it reads and writes nothing of the user's.
+QProcessEnvironment IsolatedEnvironment(const QString& home);
+
 // The path of `name` on PATH, empty when it is not there.
 QString FindOnPath(const QString& name);
 
