@@ -39,11 +39,17 @@ std::string HalfText(FrameFormat format, std::uint32_t bits) {
 
 }  // namespace
 
-int IdBits(FrameFormat format) { return format == FrameFormat::Standard ? 11 : 29; }
+int IdBits(FrameFormat format) {
+  return format == FrameFormat::Standard ? 11 : 29;
+}
 
-std::uint64_t IdCount(FrameFormat format) { return std::uint64_t{1} << IdBits(format); }
+std::uint64_t IdCount(FrameFormat format) {
+  return std::uint64_t{1} << IdBits(format);
+}
 
-std::uint32_t IdMax(FrameFormat format) { return static_cast<std::uint32_t>(IdCount(format) - 1); }
+std::uint32_t IdMax(FrameFormat format) {
+  return static_cast<std::uint32_t>(IdCount(format) - 1);
+}
 
 AcceptanceFilter ReadAcceptanceFilter(const ParameterBlock& block) {
   AcceptanceFilter filter;

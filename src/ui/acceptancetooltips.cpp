@@ -45,10 +45,10 @@ QString AcceptanceToolTips::Describe(const AcceptanceFilter& filter) {
     if (const auto runs = MatchRanges(p, kListedRuns)) {
       for (std::size_t i = 0; i < runs->size(); ++i) {
         const IdRange& r = (*runs)[i];
-        const QString run = r.first == r.last ? Id(r.first, format)
-                                              : tr("%1 to %2").arg(Id(r.first, format),
-                                                                   Id(r.last, format));
-        which = i == 0                   ? run
+        const QString run = r.first == r.last
+                                ? Id(r.first, format)
+                                : tr("%1 to %2").arg(Id(r.first, format), Id(r.last, format));
+        which = i == 0                  ? run
                 : i + 1 == runs->size() ? tr("%1 and %2").arg(which, run)
                                         : tr("%1, %2").arg(which, run);
       }
@@ -60,7 +60,8 @@ QString AcceptanceToolTips::Describe(const AcceptanceFilter& filter) {
                                             : tr("extended identifiers %1 (%2 of %3)"))
         .arg(which, count, OutOf(format));
   };
-  if (filter.filters.size() < 2) return filter.filters.empty() ? QString() : pattern(filter.filters[0]);
+  if (filter.filters.size() < 2)
+    return filter.filters.empty() ? QString() : pattern(filter.filters[0]);
   return tr("Filter 1 (right-hand boxes): %1").arg(pattern(filter.filters[0])) + QLatin1Char('\n') +
          tr("Filter 2 (left-hand boxes): %1").arg(pattern(filter.filters[1])) + QLatin1Char('\n') +
          tr("Together: %1 of %2").arg(QString::number(AcceptedCount(filter)), OutOf(format));

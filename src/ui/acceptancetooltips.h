@@ -35,10 +35,9 @@ class AcceptanceToolTips : public QObject {
   // The fields belong to `parent`'s page and live as long as it.
   AcceptanceToolTips(const AcceptanceFields& fields, QObject* parent);
 
+ private:
   // The text for `filter`, in the language of the installed catalogue.
   static QString Describe(const AcceptanceFilter& filter);
-
- private:
   void Update();
 
   AcceptanceFields m_fields;

@@ -62,42 +62,104 @@ struct HandCase {
 
 // Worked by hand from the register tables of the SJA1000 data sheet.
 const std::vector<HandCase> kHandCases = {
-    {"standard single, one run", SingleConfig(0, "00 00 01 00", "00 00 00 FF"),
-     "20 00 00 00 1F FF FF FF", {"0x100-0x1FF"}, 256, {0x100, 0x180, 0x1FF}, {0x0FF, 0x200, 0x500}},
-    {"standard single, a mask bit above the run", SingleConfig(0, "00 00 01 20", "00 00 04 0F"),
-     "24 00 00 00 81 FF FF FF", {"0x120-0x12F 0x520-0x52F"}, 32, {0x120, 0x12F, 0x520, 0x52F},
+    {"standard single, one run",
+     SingleConfig(0, "00 00 01 00", "00 00 00 FF"),
+     "20 00 00 00 1F FF FF FF",
+     {"0x100-0x1FF"},
+     256,
+     {0x100, 0x180, 0x1FF},
+     {0x0FF, 0x200, 0x500}},
+    {"standard single, a mask bit above the run",
+     SingleConfig(0, "00 00 01 20", "00 00 04 0F"),
+     "24 00 00 00 81 FF FF FF",
+     {"0x120-0x12F 0x520-0x52F"},
+     32,
+     {0x120, 0x12F, 0x520, 0x52F},
      {0x11F, 0x130, 0x320, 0x530}},
-    {"standard single, code bits above 11 are lost", SingleConfig(0, "FF FF FF FF", "00 00 00 00"),
-     "FF E0 00 00 00 1F FF FF", {"0x7FF-0x7FF"}, 1, {0x7FF}, {0x7FE, 0x3FF}},
-    {"standard single, mask bits above 11 are lost", SingleConfig(0, "00 00 09 23", "FF FF F8 00"),
-     "24 60 00 00 00 1F FF FF", {"0x123-0x123"}, 1, {0x123}, {0x122, 0x523}},
-    {"standard single, every identifier", SingleConfig(0, "00 00 00 00", "FF FF FF FF"),
-     "00 00 00 00 FF FF FF FF", {"0x000-0x7FF"}, 2048, {0x000, 0x7FF}, {}},
-    {"extended single, one run", SingleConfig(1, "12 34 56 78", "00 00 00 FF"),
-     "91 A2 B3 C0 00 00 07 FF", {"0x12345600-0x123456FF"}, 256, {0x12345600, 0x123456FF},
+    {"standard single, code bits above 11 are lost",
+     SingleConfig(0, "FF FF FF FF", "00 00 00 00"),
+     "FF E0 00 00 00 1F FF FF",
+     {"0x7FF-0x7FF"},
+     1,
+     {0x7FF},
+     {0x7FE, 0x3FF}},
+    {"standard single, mask bits above 11 are lost",
+     SingleConfig(0, "00 00 09 23", "FF FF F8 00"),
+     "24 60 00 00 00 1F FF FF",
+     {"0x123-0x123"},
+     1,
+     {0x123},
+     {0x122, 0x523}},
+    {"standard single, every identifier",
+     SingleConfig(0, "00 00 00 00", "FF FF FF FF"),
+     "00 00 00 00 FF FF FF FF",
+     {"0x000-0x7FF"},
+     2048,
+     {0x000, 0x7FF},
+     {}},
+    {"extended single, one run",
+     SingleConfig(1, "12 34 56 78", "00 00 00 FF"),
+     "91 A2 B3 C0 00 00 07 FF",
+     {"0x12345600-0x123456FF"},
+     256,
+     {0x12345600, 0x123456FF},
      {0x123455FF, 0x12345700, 0x02345678}},
-    {"extended single, bits above 29 are lost", SingleConfig(1, "FF FF FF FF", "E0 00 00 00"),
-     "FF FF FF F8 00 00 00 07", {"0x1FFFFFFF-0x1FFFFFFF"}, 1, {0x1FFFFFFF}, {0x0FFFFFFF}},
-    {"extended single, two identifiers", SingleConfig(1, "00 00 00 05", "10 00 00 00"),
-     "00 00 00 28 80 00 00 07", {"0x00000005-0x00000005 0x10000005-0x10000005"}, 2,
-     {0x00000005, 0x10000005}, {0x00000004, 0x08000005}},
-    {"standard dual, right-hand boxes are filter 1", DualConfig(0, "02 00", "00 0F", "01 00", "00 FF"),
-     "20 00 40 00 1F FF 01 FF", {"0x100-0x1FF", "0x200-0x20F"}, 272, {0x100, 0x1FF, 0x200, 0x20F},
+    {"extended single, bits above 29 are lost",
+     SingleConfig(1, "FF FF FF FF", "E0 00 00 00"),
+     "FF FF FF F8 00 00 00 07",
+     {"0x1FFFFFFF-0x1FFFFFFF"},
+     1,
+     {0x1FFFFFFF},
+     {0x0FFFFFFF}},
+    {"extended single, two identifiers",
+     SingleConfig(1, "00 00 00 05", "10 00 00 00"),
+     "00 00 00 28 80 00 00 07",
+     {"0x00000005-0x00000005 0x10000005-0x10000005"},
+     2,
+     {0x00000005, 0x10000005},
+     {0x00000004, 0x08000005}},
+    {"standard dual, right-hand boxes are filter 1",
+     DualConfig(0, "02 00", "00 0F", "01 00", "00 FF"),
+     "20 00 40 00 1F FF 01 FF",
+     {"0x100-0x1FF", "0x200-0x20F"},
+     272,
+     {0x100, 0x1FF, 0x200, 0x20F},
      {0x0FF, 0x210, 0x300}},
-    {"standard dual, half bits above 11 are lost", DualConfig(0, "08 01", "F8 00", "FF FF", "00 00"),
-     "FF E0 00 20 00 1F 00 1F", {"0x7FF-0x7FF", "0x001-0x001"}, 2, {0x7FF, 0x001}, {0x000, 0x7FE}},
-    {"standard dual, overlapping filters", DualConfig(0, "01 20", "00 0F", "01 00", "00 FF"),
-     "20 00 24 00 1F FF 01 FF", {"0x100-0x1FF", "0x120-0x12F"}, 256, {0x125}, {0x200}},
-    {"extended dual, runs of ID.28-13", DualConfig(1, "12 34", "00 FF", "AB CD", "00 00"),
-     "AB CD 12 34 00 00 00 FF", {"0x1579A000-0x1579BFFF", "0x02400000-0x025FFFFF"}, 8192 + 2097152,
-     {0x1579A000, 0x1579BFFF, 0x02400000, 0x025FFFFF}, {0x1579C000, 0x15799FFF, 0x02600000}},
-    {"extended dual, too many runs for a list", DualConfig(1, "12 34", "00 FF", "AB CD", "FF 00"),
+    {"standard dual, half bits above 11 are lost",
+     DualConfig(0, "08 01", "F8 00", "FF FF", "00 00"),
+     "FF E0 00 20 00 1F 00 1F",
+     {"0x7FF-0x7FF", "0x001-0x001"},
+     2,
+     {0x7FF, 0x001},
+     {0x000, 0x7FE}},
+    {"standard dual, overlapping filters",
+     DualConfig(0, "01 20", "00 0F", "01 00", "00 FF"),
+     "20 00 24 00 1F FF 01 FF",
+     {"0x100-0x1FF", "0x120-0x12F"},
+     256,
+     {0x125},
+     {0x200}},
+    {"extended dual, runs of ID.28-13",
+     DualConfig(1, "12 34", "00 FF", "AB CD", "00 00"),
+     "AB CD 12 34 00 00 00 FF",
+     {"0x1579A000-0x1579BFFF", "0x02400000-0x025FFFFF"},
+     8192 + 2097152,
+     {0x1579A000, 0x1579BFFF, 0x02400000, 0x025FFFFF},
+     {0x1579C000, 0x15799FFF, 0x02600000}},
+    {"extended dual, too many runs for a list",
+     DualConfig(1, "12 34", "00 FF", "AB CD", "FF 00"),
      "AB CD 12 34 FF 00 00 FF",
      {"pattern x xxxx xxx1 1001 101x xxxx xxxx xxxx", "0x02400000-0x025FFFFF"},
-     (2u << 21) - 8192, {0x0019A000, 0x1FF9BFFF, 0x02400000}, {0x00180000, 0x1FE00000}},
-    {"extended dual, every identifier", DualConfig(1, "00 00", "00 00", "00 00", "FF FF"),
-     "00 00 00 00 FF FF 00 00", {"0x00000000-0x1FFFFFFF", "0x00000000-0x00001FFF"}, 1u << 29,
-     {0x00000000, 0x1FFFFFFF}, {}},
+     (2u << 21) - 8192,
+     {0x0019A000, 0x1FF9BFFF, 0x02400000},
+     {0x00180000, 0x1FE00000}},
+    {"extended dual, every identifier",
+     DualConfig(1, "00 00", "00 00", "00 00", "FF FF"),
+     "00 00 00 00 FF FF 00 00",
+     {"0x00000000-0x1FFFFFFF", "0x00000000-0x00001FFF"},
+     1u << 29,
+     {0x00000000, 0x1FFFFFFF},
+     {}},
 };
 
 TEST(AcceptanceFilter, HandWorkedCases) {
@@ -111,7 +173,8 @@ TEST(AcceptanceFilter, HandWorkedCases) {
     for (const IdPattern& p : filter.filters) described.push_back(Describe(p, filter.format));
     EXPECT_EQ(described, c.filters);
     EXPECT_EQ(AcceptedCount(filter), c.count);
-    for (const auto& [ids, expected] : {std::pair{c.accepted, true}, std::pair{c.rejected, false}}) {
+    for (const auto& [ids, expected] :
+         {std::pair{c.accepted, true}, std::pair{c.rejected, false}}) {
       for (std::uint32_t id : ids) {
         EXPECT_EQ(Accepts(filter, id), expected) << FormatId(id, filter.format);
         // a data frame of any content, as the controller sees it
@@ -161,7 +224,9 @@ TEST(AcceptanceFilter, RunsAndCountAgreeWithTheControllerForRandomFilters) {
 
     std::vector<bool> inRuns(steps, false);  // in units of 2^shift identifiers
     for (const IdPattern& p : filter.filters) {
-      for (const IdRange& r : MatchRanges(p, 1u << 16).value()) {
+      const auto runs = MatchRanges(p, 1u << 16);
+      ASSERT_TRUE(runs.has_value());
+      for (const IdRange& r : *runs) {
         ASSERT_EQ(r.first & ((1u << shift) - 1), 0u);
         for (std::uint32_t v = r.first >> shift; v <= (r.last >> shift); ++v) inRuns[v] = true;
       }
@@ -206,8 +271,12 @@ TEST(AcceptanceFilter, ExtendedSingleRunsAgreeWithTheControllerAtTheirEdges) {
     for (const IdRange& r : *ranges) {
       length += std::uint64_t{r.last} - r.first + 1;
       EXPECT_TRUE(controller(r.first) && controller(r.last));
-      if (r.first > 0) EXPECT_EQ(controller(r.first - 1), inRuns(r.first - 1));
-      if (r.last < IdMax(FrameFormat::Extended)) EXPECT_EQ(controller(r.last + 1), inRuns(r.last + 1));
+      if (r.first > 0) {
+        EXPECT_EQ(controller(r.first - 1), inRuns(r.first - 1));
+      }
+      if (r.last < IdMax(FrameFormat::Extended)) {
+        EXPECT_EQ(controller(r.last + 1), inRuns(r.last + 1));
+      }
     }
     EXPECT_EQ(AcceptedCount(filter), length);
     for (int n = 0; n < 2000; ++n) {
@@ -228,8 +297,8 @@ TEST(AcceptanceFilter, FramesOtherThanTheIdentifierAreNeverCompared) {
     config.CanAcptMaskLeft = config.CanAcptMaskRight = "00 00";
     const ParameterBlock block = EncodeParameterBlock(config);
     const AcceptanceFilter filter = AcceptanceFilterOf(config);
-    const std::uint32_t id = (random() % 3 == 0 ? filter.filters.back().code : random()) &
-                             IdMax(filter.format);
+    const std::uint32_t id =
+        (random() % 3 == 0 ? filter.filters.back().code : random()) & IdMax(filter.format);
     const bool expected = Accepts(filter, id);
     for (bool rtr : {false, true}) {
       const ReceivedFrame frame{id, rtr, static_cast<std::uint8_t>(random()),
@@ -245,13 +314,14 @@ TEST(AcceptanceFilter, PutThenReadGivesTheSameFilter) {
     AcceptanceFilter filter;
     filter.format = random() % 2 ? FrameFormat::Extended : FrameFormat::Standard;
     filter.mode = random() % 2 ? FilterMode::Single : FilterMode::Dual;
-    const std::uint32_t below = filter.format == FrameFormat::Extended &&
-                                        filter.mode == FilterMode::Dual
-                                    ? 0x1FFFu
-                                    : 0u;  // dual extended filters never see ID.12-0
+    const std::uint32_t below =
+        filter.format == FrameFormat::Extended && filter.mode == FilterMode::Dual
+            ? 0x1FFFu
+            : 0u;  // dual extended filters never see ID.12-0
     for (int n = filter.mode == FilterMode::Single ? 1 : 2; n > 0; --n) {
       const std::uint32_t ignored = ((random() & random()) | below) & IdMax(filter.format);
-      filter.filters.push_back({random() & IdMax(filter.format) & ~ignored, ignored});
+      const auto code = static_cast<std::uint32_t>(random() & IdMax(filter.format) & ~ignored);
+      filter.filters.push_back({code, ignored});
     }
     ConverterConfig config = RandomConfig(random);  // the other mode's texts stay foreign
     PutAcceptanceFilter(filter, config);

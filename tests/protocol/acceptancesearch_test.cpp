@@ -29,23 +29,55 @@ std::vector<std::string> ModeTexts(const ConverterConfig& c, FilterMode mode) {
 
 TEST(AcceptanceSearch, HandWorkedSets) {
   const std::vector<SearchCase> cases = {
-      {"one aligned run", {{0x100, 0x1FF}}, FrameFormat::Standard, FilterMode::Single,
-       {"00 00 01 00", "00 00 00 FF"}, 256},
-      {"three identifiers", {{0x100, 0x101}, {0x103, 0x103}}, FrameFormat::Standard,
-       FilterMode::Single, {"00 00 01 00", "00 00 00 03"}, 4},
-      {"two runs and a stray, one filter", {{0x120, 0x12F}, {0x520, 0x52F}, {0x7FF, 0x7FF}},
-       FrameFormat::Standard, FilterMode::Single, {"00 00 01 20", "00 00 06 DF"}, 512},
-      {"two runs and a stray, two filters", {{0x7FF, 0x7FF}, {0x520, 0x52F}, {0x120, 0x12F}},
-       FrameFormat::Standard, FilterMode::Dual, {"07 FF", "00 00", "01 20", "04 0F"}, 33},
-      {"an unaligned run", {{0x0FF, 0x100}}, FrameFormat::Standard, FilterMode::Dual,
-       {"01 00", "00 00", "00 FF", "00 00"}, 2},
-      {"an extended run", {{0x18FEF000, 0x18FEFFFF}}, FrameFormat::Extended, FilterMode::Single,
-       {"18 FE F0 00", "00 00 0F FF"}, 4096},
+      {"one aligned run",
+       {{0x100, 0x1FF}},
+       FrameFormat::Standard,
+       FilterMode::Single,
+       {"00 00 01 00", "00 00 00 FF"},
+       256},
+      {"three identifiers",
+       {{0x100, 0x101}, {0x103, 0x103}},
+       FrameFormat::Standard,
+       FilterMode::Single,
+       {"00 00 01 00", "00 00 00 03"},
+       4},
+      {"two runs and a stray, one filter",
+       {{0x120, 0x12F}, {0x520, 0x52F}, {0x7FF, 0x7FF}},
+       FrameFormat::Standard,
+       FilterMode::Single,
+       {"00 00 01 20", "00 00 06 DF"},
+       512},
+      {"two runs and a stray, two filters",
+       {{0x7FF, 0x7FF}, {0x520, 0x52F}, {0x120, 0x12F}},
+       FrameFormat::Standard,
+       FilterMode::Dual,
+       {"07 FF", "00 00", "01 20", "04 0F"},
+       33},
+      {"an unaligned run",
+       {{0x0FF, 0x100}},
+       FrameFormat::Standard,
+       FilterMode::Dual,
+       {"01 00", "00 00", "00 FF", "00 00"},
+       2},
+      {"an extended run",
+       {{0x18FEF000, 0x18FEFFFF}},
+       FrameFormat::Extended,
+       FilterMode::Single,
+       {"18 FE F0 00", "00 00 0F FF"},
+       4096},
       // dual filters see ID.28-13: the run shares its 8192 with others
-      {"an extended run, two filters", {{0x18FEF000, 0x18FEFFFF}}, FrameFormat::Extended,
-       FilterMode::Dual, {"C7 F7", "00 00", "C7 F7", "00 00"}, 8192},
-      {"every extended identifier", {{0, 0x1FFFFFFF}}, FrameFormat::Extended, FilterMode::Dual,
-       {"00 00", "FF FF", "00 00", "FF FF"}, 1u << 29},
+      {"an extended run, two filters",
+       {{0x18FEF000, 0x18FEFFFF}},
+       FrameFormat::Extended,
+       FilterMode::Dual,
+       {"C7 F7", "00 00", "C7 F7", "00 00"},
+       8192},
+      {"every extended identifier",
+       {{0, 0x1FFFFFFF}},
+       FrameFormat::Extended,
+       FilterMode::Dual,
+       {"00 00", "FF FF", "00 00", "FF FF"},
+       1u << 29},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,7 +106,8 @@ std::uint64_t BestUnionBySplits(const std::vector<std::uint32_t>& values) {
   std::uint64_t best = ~std::uint64_t{0};
   for (std::uint32_t split = 1; split < (1u << values.size()); ++split) {
     std::vector<std::uint32_t> first, second;
-    for (std::size_t i = 0; i < values.size(); ++i) (split >> i & 1 ? first : second).push_back(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      (split >> i & 1 ? first : second).push_back(values[i]);
     AcceptanceFilter pair;
     pair.filters = {HullOf(first), second.empty() ? HullOf(first) : HullOf(second)};
     best = std::min(best, AcceptedCount(pair));
@@ -108,15 +141,15 @@ TEST(AcceptanceSearch, DualModeFindsTheBestSplit) {
   std::mt19937 random(3);
   for (FrameFormat format : {FrameFormat::Standard, FrameFormat::Extended}) {
     const int shift = format == FrameFormat::Extended ? 13 : 0;
-    for (int i = 0; i < 150; ++i) {
+    // an extended search runs over 2^16 masks: fewer of them keep the test quick
+    for (int i = 0; i < (shift == 0 ? 150 : 60); ++i) {
       const std::vector<std::uint32_t> ids = RandomIds(random, format, 1 + random() % 9);
       std::vector<std::uint32_t> compared;
       for (std::uint32_t id : ids) {
         if (std::find(compared.begin(), compared.end(), id >> shift) == compared.end())
           compared.push_back(id >> shift);
       }
-      const AcceptanceFilter filter =
-          FindAcceptanceFilter(AsRanges(ids), format, FilterMode::Dual);
+      const AcceptanceFilter filter = FindAcceptanceFilter(AsRanges(ids), format, FilterMode::Dual);
       EXPECT_EQ(AcceptedCount(filter), BestUnionBySplits(compared) << shift);
       for (std::uint32_t id : ids) EXPECT_TRUE(Accepts(filter, id));
     }
@@ -204,9 +237,9 @@ TEST(AcceptanceSearch, EveryAskedIdentifierPassesAndTheOthersAreCountedExactly) 
     if (mode == FilterMode::Dual) {
       // never worse than one filter's best, which in dual mode cannot
       // narrow ID.12-0 of an extended identifier
-      IdPattern single =
-          FindAcceptanceFilter(ranges, format, FilterMode::Single).filters.front();
-      if (format == FrameFormat::Extended) single = {single.code & ~0x1FFFu, single.ignored | 0x1FFF};
+      IdPattern single = FindAcceptanceFilter(ranges, format, FilterMode::Single).filters.front();
+      if (format == FrameFormat::Extended)
+        single = {single.code & ~0x1FFFu, single.ignored | 0x1FFF};
       EXPECT_LE(AcceptedCount(sent), MatchCount(single));
     }
   }

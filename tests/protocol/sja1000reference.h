@@ -19,8 +19,8 @@ struct ReceivedFrame {
 };
 
 inline bool Sja1000Accepts(const ParameterBlock& block, const ReceivedFrame& f) {
-  const auto reg = [&](int i) { return std::uint32_t{block[8 + i]}; };      // ACRi
-  const auto mask = [&](int i) { return std::uint32_t{block[12 + i]}; };    // AMRi
+  const auto reg = [&](int i) { return std::uint32_t{block[8 + i]}; };    // ACRi
+  const auto mask = [&](int i) { return std::uint32_t{block[12 + i]}; };  // AMRi
   // `bits` holds the frame's bits under the register bits `used`.
   const auto same = [](std::uint32_t acr, std::uint32_t amr, std::uint32_t bits,
                        std::uint32_t used) { return ((acr ^ bits) & ~amr & used) == 0; };

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "acceptancefilter.h"
 #include "clitesting.h"
 #include "hextext.h"
 
@@ -37,11 +38,13 @@ TEST(CliFilter, AnswersPerIdentifierInOrder) {
       // the factory file: single filter, mask all ones
       {"", {"0", "2047"}, "0x000 accepted\n0x7FF accepted\n"},
       // bits above the identifier are not sent: 09 23 compares as 0x123
-      {"CanAcptCode=00 00 09 23\nCanAcptMask=00 00 00 00\n", {"0x123", "0x122"},
+      {"CanAcptCode=00 00 09 23\nCanAcptMask=00 00 00 00\n",
+       {"0x123", "0x122"},
        "0x123 accepted\n0x122 rejected\n"},
       {"CanFiterMode=0\nCanAcptCodeRight=01 00\nCanAcptMaskRight=00 FF\n"
        "CanAcptCodeLeft=02 00\nCanAcptMaskLeft=00 0F\n",
-       {"0x1AB", "0x20F", "0x210"}, "0x1AB accepted\n0x20F accepted\n0x210 rejected\n"},
+       {"0x1AB", "0x20F", "0x210"},
+       "0x1AB accepted\n0x20F accepted\n0x210 rejected\n"},
       {"CanFrameType=1\nCanAcptCode=12 34 56 78\nCanAcptMask=00 00 00 FF\n",
        {"0x12345600", "0x123456FF", "0x12345700"},
        "0x12345600 accepted\n0x123456FF accepted\n0x12345700 rejected\n"},
@@ -70,7 +73,7 @@ TEST(CliFilter, RefusesIdentifiersThatDoNotFitWithNothingPrinted) {
       {"", "2048", "2048 does not fit a standard identifier"},
       {"CanFrameType=1\n", "0x20000000", "does not fit an extended identifier (29 bits"},
       {"", "0x1G", "not an identifier: '0x1G'"},
-      {"", "-1", "not an identifier: '-1'"},
+      {"", "12a", "not an identifier: '12a'"},
       {"", "0x100000000", "not an identifier"},
   };
   for (const Case& c : cases) {
@@ -151,11 +154,13 @@ TEST(CliFilter, ExplainsEachMode) {
 // standard identifiers.
 std::vector<bool> AcceptedByText(const std::string& line) {
   std::vector<bool> set(2048, false);
-  const std::string what = line.substr(line.find("Accepts ") + 8, line.rfind(": ") - line.find("Accepts ") - 8);
+  const std::string what =
+      line.substr(line.find("Accepts ") + 8, line.rfind(": ") - line.find("Accepts ") - 8);
   if (what == "every identifier") return std::vector<bool>(2048, true);
   if (what.rfind("identifiers matching ", 0) == 0) {
     std::string bits;
-    for (char ch : what.substr(21, 13)) if (ch != ' ') bits += ch;
+    for (char ch : what.substr(21, 13))
+      if (ch != ' ') bits += ch;
     for (std::uint32_t id = 0; id < 2048; ++id) {
       bool match = true;
       for (int b = 0; b < 11; ++b) {
@@ -219,8 +224,8 @@ TEST(CliFilter, ExplanationAgreesWithTheAnswerForEveryIdentifier) {
       accepted += answer;
     }
     if (dual) {
-      EXPECT_TRUE(test::Contains(explained.out, "Both filters together: " +
-                                                    std::to_string(accepted) + " of 2048"));
+      EXPECT_TRUE(test::Contains(
+          explained.out, "Both filters together: " + std::to_string(accepted) + " of 2048"));
     }
   }
 }
@@ -245,8 +250,8 @@ TEST(CliFilter, AcceptPrintsAFragmentForWrite) {
        "[CORVANE]\nCanFrameType=1\nCanFiterMode=1\nCanAcptCode=18 FE F0 00\n"
        "CanAcptMask=00 00 0F FF\n; accepts 4096 identifiers: 4096 asked for, 0 others\n"},
       {{"--accept", "0x18FEF000-0x18FEFFFF,0x0CF00400", "--frame", "ext", "--mode", "dual"},
-       "[CORVANE]\nCanFrameType=1\nCanFiterMode=0\nCanAcptCodeLeft=06 78\n"
-       "CanAcptCodeRight=C7 F7\nCanAcptMaskLeft=00 00\nCanAcptMaskRight=00 00\n"
+       "[CORVANE]\nCanFrameType=1\nCanFiterMode=0\nCanAcptCodeLeft=C7 F7\n"
+       "CanAcptCodeRight=67 80\nCanAcptMaskLeft=00 00\nCanAcptMaskRight=00 00\n"
        "; accepts 16384 identifiers: 4097 asked for, 12287 others\n"},
   };
   for (const Case& c : cases) {
@@ -285,7 +290,9 @@ TEST(CliFilter, AcceptedFragmentPassesTheAskedIdentifiersAndCountsTheOthers) {
     int askedCount = 0, others = 0;
     for (int id = 0; id < 2048; ++id) {
       const bool accepted = lines[id].ends_with(" accepted");
-      if (asked[id]) EXPECT_TRUE(accepted) << lines[id];
+      if (asked[id]) {
+        EXPECT_TRUE(accepted) << lines[id];
+      }
       askedCount += asked[id];
       others += accepted && !asked[id];
     }

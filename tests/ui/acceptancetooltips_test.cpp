@@ -15,9 +15,10 @@
 namespace corvane {
 namespace {
 
+// As UTF-8, so that a failure prints readable text.
 struct FieldTips {
-  QString whole;  // code and mask
-  QString halves;
+  std::string whole;  // code and mask
+  std::string halves;
 };
 
 FieldTips Tips(const PageHarness<CCanPage>& h) {
@@ -26,7 +27,7 @@ FieldTips Tips(const PageHarness<CCanPage>& h) {
   const QString half = h.Get<CHexEdit>("acptCodeRightEdit").toolTip();
   for (const char* name : {"acptCodeLeftEdit", "acptMaskLeftEdit", "acptMaskRightEdit"})
     EXPECT_EQ(half, h.Get<CHexEdit>(name).toolTip()) << name;
-  return {code, half};
+  return {code.toStdString(), half.toStdString()};
 }
 
 struct ShownCase {
@@ -78,8 +79,8 @@ TEST(AcceptanceToolTips, FollowTheValuesShownInEachFormatAndMode) {
     v.CanAcptMaskRight = c.maskRight;
     h.page->UpdateData(false);
     const FieldTips tips = Tips(h);
-    EXPECT_EQ(tips.whole, QString::fromUtf8(c.whole));
-    EXPECT_EQ(tips.halves, QString::fromUtf8(c.halves));
+    EXPECT_EQ(tips.whole, c.whole);
+    EXPECT_EQ(tips.halves, c.halves);
   }
 }
 
@@ -88,23 +89,23 @@ TEST(AcceptanceToolTips, FollowTheValuesShownInEachFormatAndMode) {
 TEST(AcceptanceToolTips, FollowTypingAndTheRules) {
   PageHarness<CCanPage> h(Build::English);
   // after creation the mask is cleared: only the code itself passes
-  EXPECT_EQ(Tips(h).whole, QStringLiteral("standard identifiers 0x000 (1 of 2048)"));
+  EXPECT_EQ(Tips(h).whole, "standard identifiers 0x000 (1 of 2048)");
   Click(h.Get<QCheckBox>("customMaskCheck"));  // English build: mask all ones
-  EXPECT_EQ(Tips(h).whole, QStringLiteral("every standard identifier (2048 of 2048)"));
+  EXPECT_EQ(Tips(h).whole, "every standard identifier (2048 of 2048)");
   Retype(h.Get<CHexEdit>("acptCodeEdit"), QStringLiteral("0 0 1 0"));
   Retype(h.Get<CHexEdit>("acptMaskEdit"), QStringLiteral("0 0 0 ff"));
-  EXPECT_EQ(Tips(h).whole, QStringLiteral("standard identifiers 0x100 to 0x1FF (256 of 2048)"));
+  EXPECT_EQ(Tips(h).whole, "standard identifiers 0x100 to 0x1FF (256 of 2048)");
   Choose(h.Get<QComboBox>("frameTypeList"), 1);  // the rules set the mask to all ones again
-  EXPECT_EQ(Tips(h).whole, QStringLiteral("every extended identifier (536870912 of 2^29)"));
+  EXPECT_EQ(Tips(h).whole, "every extended identifier (536870912 of 2^29)");
   Choose(h.Get<QComboBox>("filterModeList"), 0);
   Retype(h.Get<CHexEdit>("acptMaskRightEdit"), QStringLiteral("00 00"));
   Retype(h.Get<CHexEdit>("acptCodeRightEdit"), QStringLiteral("ab cd"));
   EXPECT_EQ(Tips(h).halves,
-            QStringLiteral("Filter 1 (right-hand boxes): extended identifiers 0x1579A000 to "
-                           "0x1579BFFF (8192 of 2^29)\n"
-                           "Filter 2 (left-hand boxes): every extended identifier (536870912 of "
-                           "2^29)\n"
-                           "Together: 536870912 of 2^29"));
+            "Filter 1 (right-hand boxes): extended identifiers 0x1579A000 to "
+            "0x1579BFFF (8192 of 2^29)\n"
+            "Filter 2 (left-hand boxes): every extended identifier (536870912 of "
+            "2^29)\n"
+            "Together: 536870912 of 2^29");
 }
 
 class ChineseAcceptanceToolTips : public testing::Test {
@@ -129,13 +130,12 @@ TEST_F(ChineseAcceptanceToolTips, SpeakChineseAndFollowTheFrameFormat) {
   Click(h.Get<QCheckBox>("customMaskCheck"));
   Retype(h.Get<CHexEdit>("acptCodeEdit"), QStringLiteral("00 00 01 20"));
   Retype(h.Get<CHexEdit>("acptMaskEdit"), QStringLiteral("00 00 04 0F"));
-  EXPECT_EQ(Tips(h).whole,
-            QStringLiteral("标准帧标识符 0x120 至 0x12F 和 0x520 至 0x52F（2048 个中的 32 个）"));
+  EXPECT_EQ(Tips(h).whole, "标准帧标识符 0x120 至 0x12F 和 0x520 至 0x52F（2048 个中的 32 个）");
   Choose(h.Get<QComboBox>("frameTypeList"), 1);
   EXPECT_EQ(h.Get<CHexEdit>("acptMaskEdit").text(), QStringLiteral("00 00 04 0F"));
   EXPECT_EQ(Tips(h).whole,
-            QStringLiteral("扩展帧标识符 0x00000120 至 0x0000012F 和 0x00000520 至 0x0000052F（2^29 "
-                           "个中的 32 个）"));
+            "扩展帧标识符 0x00000120 至 0x0000012F 和 0x00000520 至 0x0000052F（2^29 "
+            "个中的 32 个）");
 
   Choose(h.Get<QComboBox>("filterModeList"), 0);
   Retype(h.Get<CHexEdit>("acptCodeRightEdit"), QStringLiteral("AB CD"));
@@ -143,11 +143,11 @@ TEST_F(ChineseAcceptanceToolTips, SpeakChineseAndFollowTheFrameFormat) {
   Retype(h.Get<CHexEdit>("acptCodeLeftEdit"), QStringLiteral("00 05"));
   Retype(h.Get<CHexEdit>("acptMaskLeftEdit"), QStringLiteral("FF 50"));
   EXPECT_EQ(Tips(h).halves,
-            QStringLiteral("滤波器 1（右侧输入框）：扩展帧标识符 0x1579A000 至 0x1579BFFF（2^29 个中的 "
-                           "8192 个）\n"
-                           "滤波器 2（左侧输入框）：扩展帧标识符 符合 x xxxx xxx0 x0x0 101x xxxx "
-                           "xxxx xxxx（x：任意位值）（2^29 个中的 8388608 个）\n"
-                           "合计：2^29 个中的 8396800 个"));
+            "滤波器 1（右侧输入框）：扩展帧标识符 0x1579A000 至 0x1579BFFF（2^29 个中的 "
+            "8192 个）\n"
+            "滤波器 2（左侧输入框）：扩展帧标识符 符合 x xxxx xxx0 x0x0 101x xxxx "
+            "xxxx xxxx（x：任意位值）（2^29 个中的 8388608 个）\n"
+            "合计：2^29 个中的 8396800 个");
 }
 
 }  // namespace

@@ -17,10 +17,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"read", RunRead},       {"write", RunWrite},   {"probe", RunProbe},
-    {"default", RunDefault}, {"encode", RunEncode}, {"decode", RunDecode},
-    {"ports", RunPorts},     {"map", RunMap},       {"btr", RunBtr},
-    {"filter", RunFilter},
+    {"read", RunRead},     {"write", RunWrite},   {"probe", RunProbe}, {"default", RunDefault},
+    {"encode", RunEncode}, {"decode", RunDecode}, {"ports", RunPorts}, {"map", RunMap},
+    {"btr", RunBtr},       {"filter", RunFilter},
 };
 
 // Options that belong to one command only; given to another, they would be

@@ -133,11 +133,18 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       const auto v = value();
       if (!v) return std::nullopt;
       options.rate = *v;
-    } else if (arg == "--accept" || arg == "--frame" || arg == "--mode") {
+    } else if (arg == "--accept") {
       const auto v = value();
       if (!v) return std::nullopt;
-      (arg == "--accept" ? options.accept : arg == "--frame" ? options.frame : options.filterMode) =
-          *v;
+      options.accept = *v;
+    } else if (arg == "--frame") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.frame = *v;
+    } else if (arg == "--mode") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.filterMode = *v;
     } else if (arg == "--model") {
       const auto v = value();
       if (!v) return std::nullopt;

@@ -48,8 +48,7 @@ std::optional<std::uint32_t> ReadId(std::string_view text, FrameFormat format, s
   if (*id > IdMax(format)) {
     UsageError(err, std::string(text) + " does not fit " +
                         (format == FrameFormat::Standard ? "a" : "an") + " " + FormatName(format) +
-                        " identifier (" +
-                        std::to_string(IdBits(format)) + " bits, at most " +
+                        " identifier (" + std::to_string(IdBits(format)) + " bits, at most " +
                         FormatId(IdMax(format), format) + ")");
     return std::nullopt;
   }
@@ -93,8 +92,8 @@ std::string AcceptedText(const IdPattern& pattern, FrameFormat format) {
   if (MatchCount(pattern) == IdCount(format)) return "every identifier";
   const auto runs = MatchRanges(pattern, kListedRuns);
   if (!runs) {
-    return "identifiers matching " + FormatIdPattern(pattern, format) +
-           " (ID." + std::to_string(IdBits(format) - 1) + " first; x: either value)";
+    return "identifiers matching " + FormatIdPattern(pattern, format) + " (ID." +
+           std::to_string(IdBits(format) - 1) + " first; x: either value)";
   }
   std::string text;
   for (std::size_t i = 0; i < runs->size(); ++i) {
@@ -110,7 +109,8 @@ void ExplainPattern(std::ostream& out, const IdPattern& pattern, FrameFormat for
                     const char* indent) {
   const std::uint32_t compared = IdMax(format) & ~pattern.ignored;
   out << indent
-      << (compared == 0 ? "Compares no identifier bits" : "Compares identifier " + FormatIdBits(compared))
+      << (compared == 0 ? "Compares no identifier bits"
+                        : "Compares identifier " + FormatIdBits(compared))
       << ", ignores " << (pattern.ignored == 0 ? "none" : FormatIdBits(pattern.ignored)) << "\n"
       << indent << "Accepts " << AcceptedText(pattern, format) << ": " << MatchCount(pattern)
       << " of " << OutOf(format) << "\n";
@@ -135,8 +135,9 @@ void Explain(std::ostream& out, const ConverterConfig& config) {
   const std::string masks = FormatHexBytes(std::span(block).subspan(12, 4));
 
   if (filter.mode == FilterMode::Single) {
-    out << name << " frames (" << bits << "-bit identifiers), single filter: CanAcptCode="
-        << config.CanAcptCode << ", CanAcptMask=" << config.CanAcptMask << "\n"
+    out << name << " frames (" << bits
+        << "-bit identifiers), single filter: CanAcptCode=" << config.CanAcptCode
+        << ", CanAcptMask=" << config.CanAcptMask << "\n"
         << "Registers: ACR0-3 " << registers << ", AMR0-3 " << masks << "\n";
     NoteLostCodeBits(out, "CanAcptCode", config.CanAcptCode, 4, bits, "");
     ExplainPattern(out, filter.filters.front(), format, "");
@@ -228,8 +229,8 @@ int FindForList(const CommandContext& c) {
         << "\nCanAcptMaskLeft=" << config.CanAcptMaskLeft
         << "\nCanAcptMaskRight=" << config.CanAcptMaskRight << "\n";
   }
-  out << "; accepts " << accepted << " identifiers: " << asked << " asked for, "
-      << accepted - asked << " others\n";
+  out << "; accepts " << accepted << " identifiers: " << asked << " asked for, " << accepted - asked
+      << " others\n";
   return kExitOk;
 }
 
