@@ -113,7 +113,14 @@ std::uint64_t IdRangeCount(std::span<const IdRange> merged) {
 
 AcceptanceFilter FindAcceptanceFilter(std::span<const IdRange> ids, FrameFormat format,
                                       FilterMode mode) {
-  const std::vector<IdRange> merged = MergeIdRanges({ids.begin(), ids.end()});
+  // Parts beyond the format's width cannot be accepted; leaving them out
+  // keeps the search within its tables.
+  std::vector<IdRange> fitting;
+  for (const IdRange& r : ids) {
+    if (r.first <= r.last && r.first <= IdMax(format))
+      fitting.push_back({r.first, std::min(r.last, IdMax(format))});
+  }
+  const std::vector<IdRange> merged = MergeIdRanges(std::move(fitting));
   AcceptanceFilter filter{format, mode, {}};
   if (merged.empty()) return filter;
   if (mode == FilterMode::Single) {

@@ -16,8 +16,9 @@ std::vector<IdRange> MergeIdRanges(std::vector<IdRange> ranges);
 // The number of identifiers in merged (disjoint) runs.
 std::uint64_t IdRangeCount(std::span<const IdRange> merged);
 
-// The filter that accepts every identifier of `ids` (runs within the
-// format's width, not empty) and the fewest others:
+// The filter that accepts every identifier of `ids` and the fewest others
+// (parts of runs beyond the format's width are left out; with nothing left
+// the filter has no patterns):
 //  - single mode: the smallest pattern holding them all;
 //  - dual mode: the two patterns whose union holds them all and is the
 //    smallest there is (the search is exact: in each format it runs over

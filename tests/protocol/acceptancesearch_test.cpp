@@ -245,6 +245,15 @@ TEST(AcceptanceSearch, EveryAskedIdentifierPassesAndTheOthersAreCountedExactly) 
   }
 }
 
+TEST(AcceptanceSearch, LeavesOutWhatDoesNotFitTheFormat) {
+  const std::vector<IdRange> wide{{0x7F0, 0x9FF}, {0x800, 0xFFFFFFFF}};
+  const AcceptanceFilter filter =
+      FindAcceptanceFilter(wide, FrameFormat::Standard, FilterMode::Dual);
+  EXPECT_EQ(filter.filters, (std::vector<IdPattern>{{0x7F0, 0xF}, {0x7F0, 0xF}}));
+  const std::vector<IdRange> none{{0x20000000, 0xFFFFFFFF}};
+  EXPECT_TRUE(FindAcceptanceFilter(none, FrameFormat::Extended, FilterMode::Dual).filters.empty());
+}
+
 TEST(AcceptanceSearch, MergesRunsThatOverlapOrTouch) {
   EXPECT_EQ(MergeIdRanges({{0x10, 0x1F}, {0x5, 0x5}, {0x20, 0x22}, {0x18, 0x19}, {0x6, 0x6}}),
             (std::vector<IdRange>{{0x5, 0x6}, {0x10, 0x22}}));
