@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>corvane::AcceptanceToolTips</name>
+    <message>
+        <source>every standard identifier (%1 of %2)</source>
+        <translation>全部标准帧标识符（%2 个中的 %1 个）</translation>
+    </message>
+    <message>
+        <source>every extended identifier (%1 of %2)</source>
+        <translation>全部扩展帧标识符（%2 个中的 %1 个）</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>matching %1 (x: either bit value)</source>
+        <translation>符合 %1（x：任意位值）</translation>
+    </message>
+    <message>
+        <source>standard identifiers %1 (%2 of %3)</source>
+        <translation>标准帧标识符 %1（%3 个中的 %2 个）</translation>
+    </message>
+    <message>
+        <source>extended identifiers %1 (%2 of %3)</source>
+        <translation>扩展帧标识符 %1（%3 个中的 %2 个）</translation>
+    </message>
+    <message>
+        <source>Filter 1 (right-hand boxes): %1</source>
+        <translation>滤波器 1（右侧输入框）：%1</translation>
+    </message>
+    <message>
+        <source>Filter 2 (left-hand boxes): %1</source>
+        <translation>滤波器 2（左侧输入框）：%1</translation>
+    </message>
+    <message>
+        <source>Together: %1 of %2</source>
+        <translation>合计：%2 个中的 %1 个</translation>
+    </message>
+</context>
+<context>
     <name>corvane::CCORVANEDlg</name>
     <message>
         <source>&amp;Connect</source>

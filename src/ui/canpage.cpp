@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "acceptancetooltips.h"
 #include "btrtiming.h"
 #include "dataexchange.h"
 #include "hexedit.h"
@@ -98,6 +99,9 @@ void CCanPage::BuildLayout() {
                                   Qt::ToolTipRole);
   }
   UpdateTimingToolTips();
+  new AcceptanceToolTips({m_frameTypeList, m_acptCodeEdit, m_acptMaskEdit, m_acptCodeLeftEdit,
+                          m_acptMaskLeftEdit, m_acptCodeRightEdit, m_acptMaskRightEdit},
+                         this);
 }
 
 bool CCanPage::UpdateData(bool saveAndValidate) {

@@ -17,9 +17,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"read", RunRead},       {"write", RunWrite},   {"probe", RunProbe},
-    {"default", RunDefault}, {"encode", RunEncode}, {"decode", RunDecode},
-    {"ports", RunPorts},     {"map", RunMap},       {"btr", RunBtr},
+    {"read", RunRead},     {"write", RunWrite},   {"probe", RunProbe}, {"default", RunDefault},
+    {"encode", RunEncode}, {"decode", RunDecode}, {"ports", RunPorts}, {"map", RunMap},
+    {"btr", RunBtr},       {"filter", RunFilter},
 };
 
 // Options that belong to one command only; given to another, they would be
@@ -34,6 +34,9 @@ constexpr CommandOnlyOption kCommandOnlyOptions[] = {
     {"--rate", "btr", [](const CliOptions& o) { return o.rate.has_value(); }},
     {"--all", "btr", [](const CliOptions& o) { return o.all; }},
     {"--clear", "map", [](const CliOptions& o) { return o.clear; }},
+    {"--accept", "filter", [](const CliOptions& o) { return o.accept.has_value(); }},
+    {"--frame", "filter", [](const CliOptions& o) { return o.frame.has_value(); }},
+    {"--mode", "filter", [](const CliOptions& o) { return o.filterMode.has_value(); }},
 };
 
 }  // namespace

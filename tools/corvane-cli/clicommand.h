@@ -35,5 +35,6 @@ int RunProbe(const CommandContext& c);
 int RunPorts(const CommandContext& c);
 int RunMap(const CommandContext& c);
 int RunBtr(const CommandContext& c);
+int RunFilter(const CommandContext& c);
 
 }  // namespace corvane

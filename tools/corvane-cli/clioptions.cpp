@@ -24,6 +24,15 @@ Commands without a port:
                     sampling, bit time, bit rate and sample point
   btr --rate RATE   list the register pairs that give RATE (250000, 250k,
                     666.7k, 1M), best sample point (87.5 %) first
+  filter FILE       explain what the acceptance code and mask of FILE let
+                    through: the identifier bits compared, the identifiers
+                    accepted (each filter in dual mode) and their count
+  filter FILE ID... say for each ID (0x123 or decimal) whether a data frame
+                    with it is accepted or rejected
+  filter --accept LIST [--frame std|ext] [--mode single|dual]
+                    print the code and mask that accept every identifier
+                    of LIST (such as 0x100-0x1FF,0x555) and the fewest
+                    others, as lines to merge into a FILE for write
 
 Serial ports on this machine:
   ports             list the serial devices present, their stable names in
@@ -48,6 +57,10 @@ Options:
   --rate RATE       btr: the CAN bit rate to find register pairs for
   --all             btr --rate: list every pair, not only the best ten
   --clear           map COMn: remove the entry
+  --accept LIST     filter: identifiers and runs to accept
+  --frame std|ext   filter --accept: standard (default) or extended frames
+  --mode single|dual
+                    filter --accept: one filter (default) or two
   --help            show this text
 
 Configuration format: the line [CORVANE], then one Key=Value line per
@@ -120,6 +133,18 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       const auto v = value();
       if (!v) return std::nullopt;
       options.rate = *v;
+    } else if (arg == "--accept") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.accept = *v;
+    } else if (arg == "--frame") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.frame = *v;
+    } else if (arg == "--mode") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.filterMode = *v;
     } else if (arg == "--model") {
       const auto v = value();
       if (!v) return std::nullopt;

@@ -19,6 +19,12 @@ struct CliOptions {
   std::optional<std::string> rate;  // --rate (btr)
   bool all = false;                 // --all (btr --rate)
   bool clear = false;               // --clear (map)
+
+  // filter --accept LIST [--frame std|ext] [--mode single|dual]
+  std::optional<std::string> accept;
+  std::optional<std::string> frame;
+  std::optional<std::string> filterMode;
+
   std::vector<std::string> positional;
 
   // The ports to work on: those given, else COM1.
