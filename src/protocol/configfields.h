@@ -51,6 +51,13 @@ inline const std::array<ConfigField, 27> kConfigFields{{
     {"CanAcptMaskRight", &ConverterConfig::CanAcptMaskRight, false},
 }};
 
+// The field of `key` (spelt exactly as in the table), null for none.
+inline const ConfigField* FindConfigField(std::string_view key) {
+  for (const ConfigField& field : kConfigFields)
+    if (field.key == key) return &field;
+  return nullptr;
+}
+
 // What loading the profile yields for a missing key: the factory values,
 // with BTR0/BTR1 "00"/"14" and the first model and port.
 inline ConverterConfig ProfileDefaults() {

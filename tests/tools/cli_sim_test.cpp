@@ -10,6 +10,10 @@
 #include <regex>
 
 #include "clitesting.h"
+#include "configrules.h"
+#include "configtext.h"
+#include "hexbytes.h"
+#include "parameterblock.h"
 #include "portmap.h"
 #include "serialcomm.h"
 #include "simprocess.h"
@@ -31,11 +35,18 @@ constexpr const char* kEdited =
     "[CORVANE]\nCanBaudrate=13\nCanBTR0=80\nCanBTR1=B6\nCanFrameType=1\nCanID=00 00 12 34\n"
     "SerialBaudrate=9\nSerialParity=1\nTranMode=2\nTranSpace=7\nTranID=1\nTranLength=3\n";
 
-// The record a converter holding `block` gives: what decode makes of it.
+// What `read` prints for a converter holding `block`: the decoded record,
+// with the code and mask keys the filter mode does not send matching those
+// it sends.
 std::string RecordOf(const std::string& blockHex) {
-  const CliRun decoded = test::RunCliPlain({"decode", blockHex});
-  EXPECT_EQ(decoded.code, kExitOk) << decoded.err;
-  return decoded.out;
+  const std::vector<std::uint8_t> bytes = test::Bytes(blockHex);
+  EXPECT_EQ(bytes.size(), kParameterBlockSize) << blockHex;
+  ParameterBlock block{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), block.size()), block.begin());
+  ConverterConfig config;
+  DecodeParameterBlock(block, config);
+  AlignUnusedFilterTexts(config);
+  return FormatConfigText(config);
 }
 
 std::string BlockOf(const std::string& configText) {
@@ -93,7 +104,8 @@ TEST_F(CliSimTest, ReadPrintsTheConvertersRecord) {
 TEST_F(CliSimTest, WriteThenReadGivesWhatWasWritten) {
   for (const char* model : {"A", "B"}) {
     const std::string port = StartSim({"--model", model});
-    const CliRun written = Cli({"write", "-", "--port", port, "--model", model}, kEdited);
+    const CliRun written =
+        Cli({"write", "-", "--base", "factory", "--port", port, "--model", model}, kEdited);
     EXPECT_EQ(written.code, kExitOk) << written.err;
     EXPECT_EQ(written.out, "");
     const CliRun read = Cli({"read", "--port", port, "--model", model});
@@ -163,7 +175,9 @@ TEST_F(CliSimTest, BatchWriteGoesOnPastAFailureAndSumsUp) {
   const std::string first = StartSim({});
   const std::string silent = StartSim({"--silent"});
   const std::string last = StartSim({"--model", "A", "--block", kOtherBlock});
-  const CliRun r = Cli({"write", "-", "--port", first, "--port", silent, "--port", last}, kEdited);
+  const CliRun r =
+      Cli({"write", "-", "--base", "factory", "--port", first, "--port", silent, "--port", last},
+          kEdited);
   EXPECT_EQ(r.code, kExitCommunication);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Lines(r.err), (std::vector<std::string>{

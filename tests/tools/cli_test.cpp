@@ -17,6 +17,8 @@ CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) 
 constexpr const char* kFactoryText =
     "[CORVANE]\n"
     "CanBaudrate=10\nCanBTR0=01\nCanBTR1=1C\nCanFrameType=0\nCanFiterMode=1\n"
+    "; CanFiterMode=1 (single filter) sends CanAcptCode and CanAcptMask; the Left/Right halves "
+    "are not sent\n"
     "CanID=00 00 00 00\nCanAcptCode=00 00 00 00\nCanAcptMask=FF FF FF FF\n"
     "SerialBaudrate=4\nSerialParity=0\nSerialDataBit=3\nSerialStopBit=0\nSerialFlowCtrl=2\n"
     "TranMode=0\nTranDir=0\nTranSpace=2\nTranID=0\nTranInfo=0\nTranIdBase=0\nTranLength=1\n"
@@ -94,7 +96,9 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"read", "--port"}, "", "--port needs a value"},
       {{"read", "--bogus"}, "", "unknown option --bogus"},
       {{"default", "extra"}, "", "default takes 0 arguments"},
-      {{"encode", "/nonexistent/file.ini"}, "", "cannot read /nonexistent/file.ini"},
+      {{"encode", "/nonexistent/file.ini"},
+       "",
+       "/nonexistent/file.ini: cannot be opened: No such file or directory"},
       // options of one command are refused elsewhere rather than ignored
       {{"read", "--clear"}, "", "--clear goes only with map"},
       {{"probe", "--rate", "250k"}, "", "--rate goes only with btr"},
@@ -102,6 +106,10 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"btr", "01", "1C", "--all"}, "", "--all goes with btr --rate"},
       {{"btr", "01"}, "", "btr takes BTR0 and BTR1"},
       {{"btr", "xy", "1C"}, "", "BTR0 and BTR1 are hexadecimal bytes"},
+      // a third digit is a typo, not the start of a byte nobody reads
+      {{"btr", "100", "1C"}, "", "not '100' '1C'"},
+      {{"btr", "01", "0x1C5"}, "", "not '01' '0x1C5'"},
+      {{"btr", "0x", "1C"}, "", "not '0x' '1C'"},
       {{"btr", "--rate", "fast"}, "", "--rate takes a bit rate"},
       {{"btr", "--rate", "250k", "01"}, "", "btr takes 0 arguments"},
       {{"btr", "--rate"}, "", "--rate needs a value"},
@@ -169,8 +177,8 @@ TEST(Cli, BtrExplainsARegisterPair) {
         "Sampling:      three times", "Bit time:      25 tq (1 + 16 + 8) = 200 \u00b5s",
         "Bit rate:      5 kbit/s", "Sample point:  68.0 %",
         "Preset:        5 K (CAN bit-rate list entry 1)"}},
-      // read like the CAN page's fields: one or two digits, rest ignored
-      {{"btr", "1", "1C5"},
+      // one or two digits, with or without 0x
+      {{"btr", "1", "0x1c"},
        {"BTR0 01, BTR1 1C (SJA1000, 16 MHz controller clock)",
         "Prescaler:     BRP 1, 4 clock periods per time quantum (tq = 250 ns)",
         "SJW:           1 tq", "TSEG1:         13 tq", "TSEG2:         2 tq", "Sampling:      once",
@@ -238,6 +246,10 @@ TEST(Cli, HelpListsEveryCommand) {
                            "map COMn DEVICE",
                            "--clear",
                            "btr BTR0 BTR1",
+                           "--base factory",
+                           "--verify",
+                           "--strict",
+                           "patch",
                            "--rate RATE",
                            "--all",
                            "/dev/serial/by-id",

@@ -19,7 +19,13 @@ struct CliOptions {
   std::optional<std::string> rate;  // --rate (btr)
   bool all = false;                 // --all (btr --rate)
   bool clear = false;               // --clear (map)
+  std::optional<std::string> base;  // --base (write): factory or converter
+  bool verify = false;              // --verify (write)
+  bool strict = false;              // --strict (write)
   std::vector<std::string> positional;
+  // Every option given, as spelt on the command line ("--port"), so that a
+  // command can refuse those it does not use.
+  std::vector<std::string> given;
 
   // The ports to work on: those given, else COM1.
   std::vector<std::string> PortsOrDefault() const;

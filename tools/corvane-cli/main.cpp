@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 
 #include "cli.h"
@@ -5,7 +6,14 @@
 #include "profilestore.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const corvane::PortMap portMap(corvane::ProfileStore::DefaultPath());
-  return corvane::RunCli(args, {std::cout, std::cerr, std::cin}, {&portMap, {}});
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const corvane::PortMap portMap(corvane::ProfileStore::DefaultPath());
+    return corvane::RunCli(args, {std::cout, std::cerr, std::cin}, {&portMap, {}});
+  } catch (const std::exception& e) {
+    // Nothing should get here; if something does, it ends as a failure
+    // with its reason rather than as an abort.
+    std::cerr << "corvane-cli: " << e.what() << "\n";
+    return corvane::kExitCommunication;
+  }
 }
