@@ -174,6 +174,36 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
   }
 }
 
+// A file that switches the filter mode, or the frame format of the dual
+// filter's halves (11-bit identifiers or identifier bits 28 to 13), but
+// leaves some code or mask keys of the new layout to the base: those texts
+// were written for the other one.
+void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
+  const ConverterConfig& c = file.config;
+  const bool format =
+      file.Gave("CanFrameType") && (c.CanFrameType != 0) != (base.CanFrameType != 0);
+  const bool mode = file.Gave("CanFiterMode") && SingleFilter(c) != SingleFilter(base);
+  std::string kept;
+  for (std::string_view key : CarriedKeys(c)) {
+    const bool filterKey = key.starts_with("CanAcptCode") || key.starts_with("CanAcptMask");
+    const bool half = key.ends_with("Left") || key.ends_with("Right");
+    if (file.Gave(key) || !filterKey || !(mode || (format && half))) continue;
+    kept += (kept.empty() ? "" : ", ") + std::string(key) + "=" + TextField(c, key);
+  }
+  if (kept.empty()) return;
+  std::string change;
+  if (mode) {
+    change = "CanFiterMode=" + std::to_string(c.CanFiterMode) + " switches to " +
+             (SingleFilter(c) ? "single" : "dual") + "-filter mode";
+  } else {
+    change = "CanFrameType=" + std::to_string(c.CanFrameType) + " switches the halves to " +
+             (c.CanFrameType != 0 ? "identifier bits 28 to 13" : "11-bit identifiers");
+  }
+  Warn(file, mode ? file.LineOf("CanFiterMode") : file.LineOf("CanFrameType"),
+       change + ", but the file leaves " + kept + " as they were, written for the other layout",
+       "the code and mask keys of the new layout in the file");
+}
+
 std::string IdentifierKind(const ConverterConfig& c, const HexGeometry& g) {
   return std::string(c.CanFrameType != 0 ? "an extended" : "a standard") + "-frame identifier (" +
          std::to_string(g.idBits) + " bits)";
@@ -281,11 +311,12 @@ void AlignUnusedFilterTexts(ConverterConfig& c) {
   split(c.CanAcptMask, c.CanAcptMaskLeft, c.CanAcptMaskRight);
 }
 
-void ApplyConfigFileRules(ConfigText& file) {
+void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base) {
   ApplyPresetPair(file);
   CheckPresetPair(file);
   CheckFilterKeys(file, "CanAcptCode", "CanAcptCodeLeft", "CanAcptCodeRight");
   CheckFilterKeys(file, "CanAcptMask", "CanAcptMaskLeft", "CanAcptMaskRight");
+  CheckLayoutSwitch(file, base);
   CheckCarriedValues(file);
 }
 

@@ -54,12 +54,14 @@ std::string DescribeDifference(const FieldDifference& difference);
 // contradicts what the converter holds.
 void AlignUnusedFilterTexts(ConverterConfig& config);
 
-// The file rules that ParseConfigText applies once the keys are in: the
-// bit-rate preset's BTR pair for a file without one, then the warnings on
-// the bit-rate preset and its pair, on code and mask keys that the filter
-// mode does not send, and on each value the block cannot carry as given
-// (a list index outside its list, a number wider than its byte, an
-// identifier, code or mask wider than the frame format).
-void ApplyConfigFileRules(ConfigText& file);
+// The file rules that ParseConfigText applies once the keys are in over
+// `base`: the bit-rate preset's BTR pair for a file without one, then the
+// warnings on the bit-rate preset and its pair, on code and mask keys that
+// the filter mode does not send, on a frame format or filter mode that the
+// file switches while leaving code, mask or identifier keys to the base,
+// and on each value the block cannot carry as given (a list index outside
+// its list, a number wider than its byte, an identifier, code or mask wider
+// than the frame format).
+void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base);
 
 }  // namespace corvane

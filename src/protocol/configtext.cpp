@@ -287,7 +287,7 @@ ConfigText ParseConfigText(std::string_view text, const ConverterConfig& base) {
     result.config = base;
     return result;
   }
-  ApplyConfigFileRules(result);
+  ApplyConfigFileRules(result, base);
   return result;
 }
 

@@ -160,7 +160,10 @@ void ExpectWarnings(const std::vector<RuleCase>& cases, const ConverterConfig& b
       EXPECT_EQ(Messages(parsed.warnings), "") << c.text;
       continue;
     }
-    ASSERT_EQ(parsed.warnings.size(), c.count) << c.text << Messages(parsed.warnings);
+    if (parsed.warnings.size() != c.count) {
+      ADD_FAILURE() << c.text << Messages(parsed.warnings);
+      continue;
+    }
     EXPECT_EQ(parsed.warnings[0].line, c.line) << c.text;
     EXPECT_NE(parsed.warnings[0].message.find(c.warning), std::string::npos)
         << parsed.warnings[0].message;
@@ -197,21 +200,24 @@ TEST(ConfigText, BitRatePresetBringsItsPairAndAnOtherPairIsNamed) {
 }
 
 TEST(ConfigText, CodeAndMaskKeysTheFilterModeDoesNotSendMustAgree) {
+  ConverterConfig dual = kFactory;
+  dual.CanFiterMode = 0;
+  // dual filter: the whole values are not sent
   ExpectWarnings(
       {
-          // dual filter: the whole values are not sent
           {"CanFiterMode=0\nCanAcptCode=00 00 07 FF\nCanAcptCodeLeft=00 00\n"
            "CanAcptCodeRight=01 23\n",
            "CanAcptCode=00 00 07 FF is not sent in dual-filter mode (CanFiterMode=0) and differs "
            "from the halves the converter gets, CanAcptCodeLeft=00 00 and CanAcptCodeRight=01 23",
            3},
-          {"CanFiterMode=0\nCanAcptMask=00 FF 07 FF\n",
-           "CanAcptMaskLeft=FF FF (which the file does not set)", 3},
-          {"CanFiterMode=0\nCanAcptCode=00 00 01 23\nCanAcptCodeLeft=00 00\n"
-           "CanAcptCodeRight=01 23\n",
-           ""},
-          {"CanFiterMode=0\nCanAcptCodeLeft=01 00\nCanAcptCodeRight=01 23\n", ""},
-          // single filter: the halves are not sent
+          {"CanAcptMask=00 FF 07 FF\n", "CanAcptMaskLeft=FF FF (which the file does not set)", 2},
+          {"CanAcptCode=00 00 01 23\nCanAcptCodeLeft=00 00\nCanAcptCodeRight=01 23\n", ""},
+          {"CanAcptCodeLeft=01 00\nCanAcptCodeRight=01 23\n", ""},
+      },
+      dual);
+  // single filter: the halves are not sent
+  ExpectWarnings(
+      {
           {"CanFiterMode=1\nCanAcptMask=00 00 07 FF\nCanAcptMaskLeft=FF FF\n"
            "CanAcptMaskRight=FF FF\n",
            "CanAcptMaskLeft=FF FF and CanAcptMaskRight=FF FF are not sent in single-filter mode "
@@ -252,18 +258,58 @@ TEST(ConfigText, ValuesTheBlockCannotCarryAsGivenAreNamed) {
            "wider than an extended-frame identifier (29 bits); the converter will hold 00 00 00 00",
            3},
           {"CanAcptCode=FF FF FF FF\n", "the converter will hold 00 00 07 FF", 2},
-          {"CanFiterMode=0\nCanAcptCodeLeft=FF FF\n", "the converter will hold 07 FF", 3},
-          {"CanFiterMode=0\nCanFrameType=1\nCanAcptCodeLeft=FF FF\n", ""},
           // a mask of all ones above the identifier means no more than its low bits
           {"CanAcptMask=FF FF FF FF\n", ""},
           {"CanAcptMask=FF FF F8 00\n", ""},
-          {"CanFiterMode=0\nCanAcptMaskLeft=FF FF\n", ""},
           {"CanAcptMask=00 00 FF FF\n",
            "CanAcptMask=00 00 FF FF sets mask bits above a standard-frame identifier (11 bits); "
            "the converter will hold 00 00 07 FF",
            2},
       },
       kFactory);
+  ConverterConfig dual = kFactory;
+  dual.CanFiterMode = 0;
+  ExpectWarnings(
+      {
+          {"CanAcptCodeLeft=FF FF\n", "the converter will hold 07 FF", 2},
+          {"CanAcptMaskLeft=FF FF\n", ""},
+          // extended frames: a half holds identifier bits 28 to 13, all 16 of them
+          {"CanFrameType=1\nCanAcptCodeLeft=FF FF\nCanAcptCodeRight=00 00\n"
+           "CanAcptMaskLeft=00 00\nCanAcptMaskRight=00 00\n",
+           ""},
+      },
+      dual);
+}
+
+TEST(ConfigText, ANewLayoutNamesTheCodeAndMaskKeysLeftToTheBase) {
+  ConverterConfig dual = kFactory;
+  dual.CanFiterMode = 0;
+  ExpectWarnings(
+      {
+          {"CanFiterMode=0\nCanAcptCodeLeft=01 23\nCanAcptCodeRight=04 56\n",
+           "CanFiterMode=0 switches to dual-filter mode, but the file leaves CanAcptMaskRight=FF "
+           "FF, CanAcptMaskLeft=FF FF as they were, written for the other layout",
+           2},
+          {"CanFiterMode=0\nCanAcptCodeLeft=01 23\nCanAcptCodeRight=04 56\n"
+           "CanAcptMaskLeft=00 00\nCanAcptMaskRight=00 0F\n",
+           ""},
+          // one filter: the identifier is right-aligned in either frame format
+          {"CanFrameType=1\n", ""},
+      },
+      kFactory);
+  ExpectWarnings(
+      {
+          {"CanFiterMode=1\n",
+           "CanFiterMode=1 switches to single-filter mode, but the file leaves "
+           "CanAcptCode=00 00 00 00, CanAcptMask=FF FF FF FF as they were",
+           2},
+          // the halves hold 11-bit identifiers or identifier bits 28 to 13
+          {"CanFrameType=1\nCanAcptMaskLeft=00 00\nCanAcptMaskRight=00 00\n",
+           "CanFrameType=1 switches the halves to identifier bits 28 to 13, but the file leaves "
+           "CanAcptCodeRight=00 00, CanAcptCodeLeft=00 00 as they were",
+           2},
+      },
+      dual);
 }
 
 TEST(ConfigText, ANewFrameFormatIsCheckedAgainstTheIdentifiersItKeeps) {
