@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+
 #include "clitesting.h"
 
 namespace corvane {
@@ -113,6 +117,20 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"btr", "--rate", "fast"}, "", "--rate takes a bit rate"},
       {{"btr", "--rate", "250k", "01"}, "", "btr takes 0 arguments"},
       {{"btr", "--rate"}, "", "--rate needs a value"},
+      // each command refuses what it does not use
+      {{"default", "--port", "COM1"}, "", "--port goes only with read, write or probe"},
+      {{"encode", "-", "--probe"}, "", "--probe goes only with read, write or probe"},
+      {{"btr", "01", "1C", "--model", "B"}, "", "--model goes only with read, write or probe"},
+      {{"read", "--verify"}, "", "--verify goes only with write"},
+      {{"probe", "--base", "factory"}, "", "--base goes only with write"},
+      {{"decode", "00", "--strict"}, "", "--strict goes only with write"},
+      {{"ports", "--trace"}, "", "--trace goes only with read, write or probe"},
+      {{"read", "--port", ""}, "", "--port needs a port name such as COM1 or /dev/ttyUSB0"},
+      {{"write", "-", "--base", "convertor"}, "", "--base takes factory or converter"},
+      // files that are none, before anything else happens
+      {{"encode", "/"}, "", "corvane-cli: /: is a directory"},
+      {{"write", "/", "--port", "/dev/nonexistent-port"}, "", "corvane-cli: /: is a directory"},
+      {{"encode", "/dev/zero"}, "", "/dev/zero: is larger than 1 MiB"},
       // without a port map there is nothing to edit
       {{"map"}, "", "no port map is available"},
       // the file is refused before any port is opened
@@ -123,6 +141,92 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
     EXPECT_EQ(r.code, kExitUsage) << k.message;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << k.message;
+  }
+}
+
+// encode shows what the codec makes of the file, but first what write would
+// refuse or warn about.
+TEST(Cli, EncodeWarnsAboutWhatWriteWouldRefuse) {
+  struct Case {
+    std::string input;
+    std::string block;
+    std::string warning;  // part of standard error; empty for none
+  };
+  const std::vector<Case> cases = {
+      // "123" reads as 12 03 00 00
+      {"[CORVANE]\nCanFrameType=1\nCanID=123\n",
+       "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 80 90 18 00 00 01 00\n",
+       "corvane-cli: warning: <stdin>:3: CanID=123 is not a four-byte hexadecimal value (write "
+       "refuses this); expected 00 00 01 23, 0000 0123 or 00000123\n"},
+      {"", kFactoryBlock,
+       "corvane-cli: warning: <stdin>: holds no configuration: no [CORVANE] line and no keys "
+       "(write refuses this)"},
+      {"[CORVANE]\nTranSpace=300\n",
+       "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 2C 00 00 00 00 00 00 00 01 00\n",
+       "corvane-cli: warning: <stdin>:2: TranSpace=300 does not fit its byte; the converter will "
+       "hold 44; expected 0 to 255\n"},
+      // the CAN page's rule: a preset brings its pair
+      {"[CORVANE]\nCanBaudrate=12\n",
+       "06 08 01 00 0C 00 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 00 00 00 00 00 01 00\n", ""},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli({"encode", "-"}, c.input);
+    EXPECT_EQ(r.code, kExitOk) << c.input;
+    EXPECT_EQ(r.out, c.block) << c.input;
+    if (c.warning.empty()) {
+      EXPECT_EQ(r.err, "") << c.input;
+    } else {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A stream buffer on a full disk: nothing fits.
+class FullBuffer : public std::streambuf {
+ protected:
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"default"},         {"encode", "-"},           {"decode", kFactoryBlock},
+      {"btr", "01", "1C"}, {"btr", "--rate", "250k"}, {"--help"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    std::istringstream in("[CORVANE]\nTranSpace=3\n");
+    EXPECT_EQ(RunCli(args, {out, err, in}), kExitCommunication) << args[0];
+    EXPECT_EQ(err.str(), "corvane-cli: cannot write the output\n") << args[0];
+  }
+}
+
+// The program itself, from a shell: what it writes to a full device or a
+// full disk, and files that would have ended it with an uncaught exception
+// or grown it without bound.
+TEST(CliProgram, EndsEveryFailureWithAMessageAndItsStatus) {
+  test::TempDir dir;
+  const std::string cli = "'" CORVANE_CLI_PATH "'";
+  const test::ShellRun full = test::RunShell(cli + " default > /dev/full");
+  EXPECT_EQ(full.status, kExitCommunication);
+  EXPECT_EQ(full.output, "corvane-cli: cannot write the output: No space left on device\n");
+
+  // A disk that fills after 512 bytes: the file is cut, and that is said.
+  const std::string cut = dir / "cut.ini";
+  const test::ShellRun disk =
+      test::RunShell("trap '' XFSZ; ulimit -f 1; exec " + cli + " default > '" + cut + "'");
+  EXPECT_EQ(disk.status, kExitCommunication);
+  EXPECT_EQ(disk.output, "corvane-cli: cannot write the output: File too large\n");
+  EXPECT_EQ(std::filesystem::file_size(cut), 512u);
+
+  for (const std::string& args :
+       std::vector<std::string>{"encode " + dir.Path(), "write " + dir.Path(), "encode /dev/zero",
+                                "write - < /dev/null"}) {
+    const test::ShellRun r = test::RunShell(cli + " " + args);
+    EXPECT_EQ(r.status, kExitUsage) << args << ": " << r.output;
+    EXPECT_TRUE(test::Contains(r.output, "corvane-cli: ")) << r.output;
   }
 }
 
@@ -156,6 +260,19 @@ TEST(Cli, ComNamesOutsideTheListAreReportedAsNoPort) {
   const CliRun r = Cli({"probe", "--port", "COM0"});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "Invalid serial port!\nCOM0: names no port \u2014 the ports are COM1 to COM8\n");
+}
+
+// The port map, like the window, has COM1 to COM8: beyond them the hint is
+// the device path, not a map command that would be refused.
+TEST(Cli, ComNamesBeyondThePortMapPointToTheDevicePath) {
+  const test::ScopedEnv unset("CORVANE_COM9", nullptr);
+  const CliRun r = Cli({"probe", "--port", "COM9"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_TRUE(test::Contains(r.err,
+                             "COM9 is /dev/ttyS8 by default; the port map holds COM1 to "
+                             "COM8, so name the device itself with --port DEVICE"))
+      << r.err;
+  EXPECT_FALSE(test::Contains(r.err, "map COM9")) << r.err;
 }
 
 TEST(Cli, BtrExplainsARegisterPair) {
@@ -213,6 +330,14 @@ TEST(Cli, BtrRateListsTheBestPairsFirstAndAllOnRequest) {
   EXPECT_EQ(all.code, kExitOk);
   EXPECT_EQ(test::Lines(all.out).size(), 82u);
   EXPECT_EQ(Cli({"btr", "--rate", "250 kbit/s"}).out, best.out);
+}
+
+TEST(Cli, BtrRateBelowOneKilobitIsShownInBitsPerSecond) {
+  const CliRun r = Cli({"btr", "--rate", "1"});
+  EXPECT_EQ(r.code, kExitCommunication);
+  EXPECT_EQ(test::Lines(r.out).front(),
+            "No register pair gives 1 bit/s within 0.1 % on a 16 MHz controller clock. Nearest "
+            "rates, each with its best pair:");
 }
 
 TEST(Cli, BtrRateWithoutAnExactPairShowsTheNearestRates) {

@@ -1,11 +1,14 @@
 // Running corvane-cli in process, and the pieces of a machine it looks at:
-// a temporary folder, environment variables, pseudo-terminals.
+// a temporary folder, environment variables, pseudo-terminals; and the
+// program itself run from a shell.
 #pragma once
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -59,6 +62,23 @@ class PseudoTerminal {
   int m_master = -1;
   std::string m_slave;
 };
+
+struct ShellRun {
+  int status;          // exit status; -1 when the shell did not end normally
+  std::string output;  // standard output and standard error together
+};
+
+// Runs `command` with /bin/sh, as a user would from a shell.
+inline ShellRun RunShell(const std::string& command) {
+  ShellRun run{-1, {}};
+  FILE* pipe = ::popen(("exec 2>&1; " + command).c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
 
 inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
