@@ -8,6 +8,7 @@
 #include <streambuf>
 
 #include "clitesting.h"
+#include "configinput.h"
 
 namespace corvane {
 namespace {
@@ -179,6 +180,28 @@ TEST(Cli, EncodeWarnsAboutWhatWriteWouldRefuse) {
       EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
     }
   }
+}
+
+// The one call for commands that take a configuration without a converter.
+TEST(Cli, ConfigurationOverTheFactoryValuesIsReadStrictly) {
+  std::ostringstream out, err;
+  std::istringstream patch("[CORVANE]\nTranSpace=300\n");
+  const std::optional<ConverterConfig> loaded = LoadConfigFile("-", {out, err, patch});
+  ASSERT_TRUE(loaded);
+  ConverterConfig expected = FactoryConfig(Build::English);
+  expected.TranSpace = 300;
+  EXPECT_EQ(*loaded, expected);
+  EXPECT_EQ(err.str(),
+            "corvane-cli: warning: <stdin>:2: TranSpace=300 does not fit its byte; the converter "
+            "will hold 44; expected 0 to 255\n");
+
+  std::ostringstream refusal;
+  std::istringstream shortId("[CORVANE]\nCanID=7FF\n");
+  EXPECT_FALSE(LoadConfigFile("-", {out, refusal, shortId}));
+  EXPECT_EQ(refusal.str(),
+            "corvane-cli: <stdin>:2: CanID=7FF is not a four-byte hexadecimal value; expected 00 "
+            "00 01 23, 0000 0123 or 00000123\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 // A stream buffer on a full disk: nothing fits.

@@ -22,4 +22,15 @@ void PrintConfigWarnings(std::ostream& err, const std::string& name,
     err << "corvane-cli: warning: " << prefix << DescribeConfigIssue(name, issue) << "\n";
 }
 
+std::optional<ConverterConfig> LoadConfigFile(const std::string& path, CliStreams streams) {
+  const CommandFile file = ReadCommandFile(path, streams.in);
+  const ConfigText parsed = ParseConfigFileBytes(file.bytes, FactoryConfig(Build::English));
+  if (!parsed.Accepted()) {
+    PrintConfigErrors(streams.err, file.name, parsed.errors);
+    return std::nullopt;
+  }
+  PrintConfigWarnings(streams.err, file.name, parsed.warnings);
+  return parsed.config;
+}
+
 }  // namespace corvane

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "configfile.h"
 
 namespace corvane {
@@ -25,5 +27,12 @@ void PrintConfigErrors(std::ostream& err, const std::string& name,
                        const std::vector<ConfigIssue>& issues);
 void PrintConfigWarnings(std::ostream& err, const std::string& name,
                          const std::vector<ConfigIssue>& issues, const std::string& prefix = {});
+
+// The configuration in `path` ('-': standard input) over the factory
+// values, keys missing from it keeping them, read as strictly as write
+// reads it: for the commands that work on a configuration without a
+// converter. Prints the refusals or the warnings on the error stream;
+// nullopt when the file is refused.
+std::optional<ConverterConfig> LoadConfigFile(const std::string& path, CliStreams streams);
 
 }  // namespace corvane
