@@ -58,6 +58,14 @@ inline const ConfigField* FindConfigField(std::string_view key) {
   return nullptr;
 }
 
+// The bytes of a hexadecimal field: one for a bus timing register, two for
+// a dual-filter half, four for identifier, code and mask.
+inline int HexFieldBytes(std::string_view key) {
+  if (key == "CanBTR0" || key == "CanBTR1") return 1;
+  if (key.ends_with("Left") || key.ends_with("Right")) return 2;
+  return 4;
+}
+
 // What loading the profile yields for a missing key: the factory values,
 // with BTR0/BTR1 "00"/"14" and the first model and port.
 inline ConverterConfig ProfileDefaults() {

@@ -61,10 +61,15 @@ struct HexGeometry {
 
 HexGeometry GeometryOf(std::string_view key, const ConverterConfig& c) {
   const bool extended = c.CanFrameType != 0;
-  if (key == "CanBTR0" || key == "CanBTR1") return {1, 8, false};
   const bool mask = key.starts_with("CanAcptMask");
-  if (key.ends_with("Left") || key.ends_with("Right")) return {2, extended ? 16 : 11, mask};
-  return {4, extended ? 29 : 11, mask};
+  switch (HexFieldBytes(key)) {
+    case 1:
+      return {1, 8, false};
+    case 2:
+      return {2, extended ? 16 : 11, mask};
+    default:
+      return {4, extended ? 29 : 11, mask};
+  }
 }
 
 // The code, mask and identifier keys, whose meaning the frame format and
@@ -186,7 +191,7 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
   std::string kept;
   for (std::string_view key : CarriedKeys(c)) {
     const bool filterKey = key.starts_with("CanAcptCode") || key.starts_with("CanAcptMask");
-    const bool half = key.ends_with("Left") || key.ends_with("Right");
+    const bool half = HexFieldBytes(key) == 2;
     if (file.Gave(key) || !filterKey || !(mode || (format && half))) continue;
     kept += (kept.empty() ? "" : ", ") + std::string(key) + "=" + TextField(c, key);
   }

@@ -35,12 +35,6 @@ std::optional<std::int32_t> ParseInt(std::string_view s) {
   return value;
 }
 
-int HexFieldBytes(std::string_view key) {
-  if (key == "CanBTR0" || key == "CanBTR1") return 1;
-  if (key.ends_with("Left") || key.ends_with("Right")) return 2;
-  return 4;
-}
-
 std::string ByteCountWord(int bytes) {
   return bytes == 1 ? "one-byte" : bytes == 2 ? "two-byte" : "four-byte";
 }
@@ -77,7 +71,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 std::string UnknownKeyExpectation(std::string_view key) {
   const ConfigField* nearest = nullptr;
   std::size_t best = 3;
+  // A long run of garbage is no typo of a key.
+  constexpr std::size_t kLongestTypo = 32;
   for (const ConfigField& field : kConfigFields) {
+    if (key.size() > kLongestTypo) break;
     const std::size_t distance = EditDistance(key, field.key);
     if (distance < best) {
       best = distance;
