@@ -80,14 +80,17 @@ std::string ModelName(std::int32_t deviceType) {
 // naming.
 std::vector<ConfigIssue> ModelWarnings(const ConfigText& file, std::int32_t model) {
   if (!file.Gave("DeviceType") || file.config.DeviceType == model) return {};
-  const std::string letter = model == 0 ? "A" : "B";
+  const auto letter = [](std::int32_t deviceType) { return deviceType == 0 ? "A" : "B"; };
+  const std::int32_t fileModel = file.config.DeviceType;
+  std::string expected = "DeviceType=" + std::to_string(model);
+  if (fileModel == 0 || fileModel == 1)
+    expected = "--model " + std::string(letter(fileModel)) + " for this file, or " + expected;
   return {{file.LineOf("DeviceType"),
-           "DeviceType=" + std::to_string(file.config.DeviceType) + " (" +
-               ModelName(file.config.DeviceType) + ") differs from --model " + letter +
-               ", which talks to a " + ModelName(model) + " at " +
-               std::to_string(LinkSpeedForDevice(model)) + " bit/s; DeviceType itself is not sent",
-           "--model " + std::string(file.config.DeviceType == 1 ? "B" : "A") +
-               " for this file, or DeviceType=" + std::to_string(model)}};
+           "DeviceType=" + std::to_string(fileModel) + " (" + ModelName(fileModel) +
+               ") differs from --model " + letter(model) + ", which talks to a " +
+               ModelName(model) + " at " + std::to_string(LinkSpeedForDevice(model)) +
+               " bit/s; DeviceType itself is not sent",
+           expected}};
 }
 
 std::string StrictRefusal(std::size_t warnings) {
