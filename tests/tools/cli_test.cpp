@@ -236,13 +236,16 @@ TEST(CliProgram, EndsEveryFailureWithAMessageAndItsStatus) {
   EXPECT_EQ(full.status, kExitCommunication);
   EXPECT_EQ(full.output, "corvane-cli: cannot write the output: No space left on device\n");
 
-  // A disk that fills after 512 bytes: the file is cut, and that is said.
-  const std::string cut = dir / "cut.ini";
+  // A disk that fills after a block or two (ulimit -f counts 512 or 1024
+  // bytes, as the shell has it): the file is cut, and that is said.
+  const std::string cut = dir / "cut.txt";
+  const std::string pairs = cli + " btr --rate 250k --all";
   const test::ShellRun disk =
-      test::RunShell("trap '' XFSZ; ulimit -f 1; exec " + cli + " default > '" + cut + "'");
+      test::RunShell("trap '' XFSZ; ulimit -f 1; exec " + pairs + " > '" + cut + "'");
   EXPECT_EQ(disk.status, kExitCommunication);
   EXPECT_EQ(disk.output, "corvane-cli: cannot write the output: File too large\n");
-  EXPECT_EQ(std::filesystem::file_size(cut), 512u);
+  EXPECT_GT(std::filesystem::file_size(cut), 0u);
+  EXPECT_LT(std::filesystem::file_size(cut), test::RunShell(pairs).output.size());
 
   for (const std::string& args :
        std::vector<std::string>{"encode " + dir.Path(), "write " + dir.Path(), "encode /dev/zero",

@@ -1,12 +1,12 @@
 #include "cli.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <string_view>
 
 #include "clicommand.h"
+#include "fdoutput.h"
 #include "portmap.h"
 
 namespace corvane {
@@ -62,11 +62,12 @@ std::string OptionRefusal(std::string_view option) {
 // Output that never reached its file (a full disk, /dev/full, a closed
 // pipe) is a failure, however well the command went.
 int CheckOutput(std::ostream& out, std::ostream& err, int status) {
-  errno = 0;
   out.flush();
   if (out.good()) return status;
   err << "corvane-cli: cannot write the output";
-  if (errno != 0) err << ": " << std::strerror(errno);
+  // The program's own standard output knows why.
+  if (const auto* file = dynamic_cast<const FdOutputBuffer*>(out.rdbuf()); file && file->Error())
+    err << ": " << std::strerror(file->Error());
   err << "\n";
   return std::max(status, static_cast<int>(kExitCommunication));
 }

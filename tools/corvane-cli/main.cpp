@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 
 #include "cli.h"
+#include "fdoutput.h"
 #include "portmap.h"
 #include "profilestore.h"
 
@@ -9,7 +12,9 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const corvane::PortMap portMap(corvane::ProfileStore::DefaultPath());
-    return corvane::RunCli(args, {std::cout, std::cerr, std::cin}, {&portMap, {}});
+    corvane::FdOutputBuffer standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
+    return corvane::RunCli(args, {out, std::cerr, std::cin}, {&portMap, {}});
   } catch (const std::exception& e) {
     // Nothing should get here; if something does, it ends as a failure
     // with its reason rather than as an abort.
