@@ -127,6 +127,12 @@ std::vector<BtrTiming> NearestBtrRates(double bitRate, std::size_t count) {
 }
 
 std::string FormatBitRate(double bitRate) {
+  if (bitRate < 1000.0) {
+    // Far below any CAN rate, but a user may ask for it.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g bit/s", bitRate);
+    return text;
+  }
   const double kbit = bitRate / 1000.0;
   // Two decimals for small rates, one above 100 kbit/s, where a tenth is
   // already finer than any preset differs.

@@ -78,7 +78,7 @@ std::vector<BtrTiming> FindBtrPairs(double bitRate, double tolerance = 0.001);
 std::vector<BtrTiming> NearestBtrRates(double bitRate, std::size_t count);
 
 // "250 kbit/s" or "666.7 kbit/s": kbit/s with as many decimals (up to two)
-// as the rate needs.
+// as the rate needs; a rate below 1 kbit/s in bit/s ("1 bit/s").
 std::string FormatBitRate(double bitRate);
 
 // "87.5 %": one decimal.

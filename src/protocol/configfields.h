@@ -51,6 +51,21 @@ inline const std::array<ConfigField, 27> kConfigFields{{
     {"CanAcptMaskRight", &ConverterConfig::CanAcptMaskRight, false},
 }};
 
+// The field of `key` (spelt exactly as in the table), null for none.
+inline const ConfigField* FindConfigField(std::string_view key) {
+  for (const ConfigField& field : kConfigFields)
+    if (field.key == key) return &field;
+  return nullptr;
+}
+
+// The bytes of a hexadecimal field: one for a bus timing register, two for
+// a dual-filter half, four for identifier, code and mask.
+inline int HexFieldBytes(std::string_view key) {
+  if (key == "CanBTR0" || key == "CanBTR1") return 1;
+  if (key.ends_with("Left") || key.ends_with("Right")) return 2;
+  return 4;
+}
+
 // What loading the profile yields for a missing key: the factory values,
 // with BTR0/BTR1 "00"/"14" and the first model and port.
 inline ConverterConfig ProfileDefaults() {

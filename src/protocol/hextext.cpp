@@ -1,6 +1,8 @@
 #include "hextext.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace corvane {
 
@@ -11,7 +13,9 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-bool IsHexBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsHexBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::uint32_t ReadHexValue(std::string_view text, int byteCount) {
   std::uint32_t value = 0;
@@ -32,6 +36,47 @@ std::uint32_t ReadHexValue(std::string_view text, int byteCount) {
     if (digits == 0) pos = text.size();
   }
   return value;
+}
+
+std::optional<std::uint32_t> ReadStrictHexValue(std::string_view text, int byteCount) {
+  // The runs of digits between blanks.
+  std::vector<std::string_view> runs;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (IsHexBlank(text[pos])) {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && !IsHexBlank(text[pos])) {
+      if (HexDigitValue(text[pos]) < 0) return std::nullopt;
+      ++pos;
+    }
+    runs.push_back(text.substr(start, pos - start));
+  }
+  const auto count = static_cast<std::size_t>(byteCount);
+  const bool bytesOfOneOrTwo =
+      runs.size() == count &&
+      std::all_of(runs.begin(), runs.end(), [](std::string_view r) { return r.size() <= 2; });
+  std::size_t digits = 0;
+  for (std::string_view r : runs) digits += r.size();
+  const bool wholeBytes =
+      digits == 2 * count &&
+      std::all_of(runs.begin(), runs.end(), [](std::string_view r) { return r.size() % 2 == 0; });
+  if (!bytesOfOneOrTwo && !wholeBytes) return std::nullopt;
+  // Either way the codec's own reading gives the intended bytes.
+  return ReadHexValue(text, byteCount);
+}
+
+std::string StrictHexExamples(int byteCount) {
+  switch (byteCount) {
+    case 1:
+      return "two digits such as 1C";
+    case 2:
+      return "07 FF or 07FF";
+    default:
+      return "00 00 01 23, 0000 0123 or 00000123";
+  }
 }
 
 std::string FormatHexValue(std::uint32_t value, int byteCount) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,19 @@ int HexDigitValue(char c);
 bool IsHexBlank(char c);
 
 std::uint32_t ReadHexValue(std::string_view text, int byteCount);
+
+// Reads a hexadecimal field the strict way a configuration file holds it:
+// exactly `byteCount` (1..4) bytes of one or two digits separated by blanks
+// ("00 00 01 23", "0 0 1 23"), or whole bytes in runs of two, four, ...
+// digits ("00000123", "0000 0123"); blanks around the text are allowed.
+// Every text it takes, ReadHexValue reads as the same value. nullopt for a
+// short or long text, a run of an odd number of digits among longer ones
+// ("123"), a foreign character ("0x7FF", "00 0G", a quote).
+std::optional<std::uint32_t> ReadStrictHexValue(std::string_view text, int byteCount);
+
+// How a `byteCount`-byte field may be written, for messages:
+// "00 00 01 23, 0000 0123 or 00000123".
+std::string StrictHexExamples(int byteCount);
 
 // Upper-case two-digit bytes separated by one blank: "1C", "00 00",
 // "00 00 07 FF". `byteCount` is 1, 2 or 4.

@@ -44,6 +44,8 @@ CliRun RunCliOn(const std::vector<std::string>& args, const std::string& input =
   return {code, out.str(), err.str(), cost};
 }
 
+// A patch; the writes take it over the factory values (--base factory), so
+// that the write exchange alone meets the fault, with no read before it.
 constexpr const char* kRecordToWrite =
     "[CORVANE]\nCanBaudrate=3\nSerialBaudrate=7\nTranSpace=5\nCanID=00 00 04 56\n";
 
@@ -118,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CliFault{"peer_vanishes_mid_reply", {"--vanish-after", "10"}, {"read"},
                  kExitCommunication, 1, kRead, 0ms, 3000ms},
-        CliFault{"peer_vanishes_mid_ack", {"--vanish-after", "3"}, {"write", "-"},
-                 kExitCommunication, 1, kWrite, 0ms, 3000ms},
+        CliFault{"peer_vanishes_mid_ack", {"--vanish-after", "3"},
+                 {"write", "-", "--base", "factory"}, kExitCommunication, 1, kWrite, 0ms, 3000ms},
         CliFault{"flood_during_read", {"--flood", "5000000"}, {"read"}, kExitCommunication, 4,
                  kRead, 0ms, 3000ms},
         CliFault{"reply_just_after_the_read_time_out", {"--delay", "1100"}, {"read"}, kExitOk, 2,
                  kRead, 1000ms, 3500ms},
-        CliFault{"ack_just_after_the_ack_time_out", {"--delay", "600"}, {"write", "-"}, kExitOk,
-                 2, kWrite, 450ms, 2500ms},
+        CliFault{"ack_just_after_the_ack_time_out", {"--delay", "600"},
+                 {"write", "-", "--base", "factory"}, kExitOk, 2, kWrite, 450ms, 2500ms},
         // The probe's second acknowledgement comes after the probe has
         // ended and sits before the read's reply: its first attempt fails.
         CliFault{"stale_ack_before_a_read", {"--delay", "600"}, {"read", "--probe"}, kExitOk, 2,

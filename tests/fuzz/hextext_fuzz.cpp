@@ -82,6 +82,13 @@ void CheckReadText(const std::string& text, int byteCount) {
   FUZZ_CHECK(ReadHexValue(InCase(text, false), byteCount) == value, detail());
   FUZZ_CHECK(ReadHexValue(" \t" + text, byteCount) == value, detail());
   FUZZ_CHECK(ReadHexValue(text, 4) >> (8 * (4 - byteCount)) == value, detail());
+
+  // What a configuration file may hold the codec reads as written, and the
+  // written form is always taken.
+  if (const auto strict = ReadStrictHexValue(text, byteCount))
+    FUZZ_CHECK(*strict == value, detail() + " strictly");
+  FUZZ_CHECK(ReadStrictHexValue(written, byteCount) == value,
+             detail() + " written " + Show(written));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvane {
 namespace {
 
@@ -28,8 +30,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"123", 1, 0x12},
                     // missing bytes are sent as 0x00
                     ReadCase{"", 4, 0}, ReadCase{"", 1, 0}, ReadCase{"12 34", 4, 0x12340000},
-                    ReadCase{"  ", 1, 0}, ReadCase{"xyz", 2, 0}, ReadCase{"12 zz 34", 4, 0x12000000},
-                    ReadCase{"7G", 2, 0x0700}, ReadCase{"12\t34", 2, 0x1234}));
+                    ReadCase{"  ", 1, 0}, ReadCase{"xyz", 2, 0},
+                    ReadCase{"12 zz 34", 4, 0x12000000}, ReadCase{"7G", 2, 0x0700},
+                    ReadCase{"12\t34", 2, 0x1234}));
+
+struct StrictCase {
+  const char* text;
+  int bytes;
+  std::optional<std::uint32_t> value;  // nullopt: refused
+};
+
+class ReadStrictHexValueTest : public testing::TestWithParam<StrictCase> {};
+
+// What the strict reading takes, the codec reads the same way; the rest it
+// refuses rather than reading otherwise than written.
+TEST_P(ReadStrictHexValueTest, TakesOnlyTextsTheCodecReadsAsWritten) {
+  const StrictCase& c = GetParam();
+  EXPECT_EQ(ReadStrictHexValue(c.text, c.bytes), c.value) << '"' << c.text << '"';
+  if (c.value) EXPECT_EQ(ReadHexValue(c.text, c.bytes), *c.value) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadStrictHexValueTest,
+    testing::Values(
+        // bytes of one or two digits between blanks, or runs of whole bytes
+        StrictCase{"00 00 01 23", 4, 0x123}, StrictCase{"0000 0123", 4, 0x123},
+        StrictCase{"00000123", 4, 0x123}, StrictCase{" 0 0 1 23\t", 4, 0x123},
+        StrictCase{"00 00 0123", 4, 0x123}, StrictCase{"1c", 1, 0x1C}, StrictCase{"5", 1, 0x05},
+        StrictCase{"07FF", 2, 0x7FF}, StrictCase{"7 ff", 2, 0x7FF},
+        // a short text, which the codec pads with 00
+        StrictCase{"123", 4, std::nullopt}, StrictCase{"7FF", 4, std::nullopt},
+        StrictCase{"00 00 01", 4, std::nullopt}, StrictCase{"", 1, std::nullopt},
+        StrictCase{"  ", 2, std::nullopt},
+        // a long one, whose tail the codec ignores
+        StrictCase{"00 00 01 23 45", 4, std::nullopt}, StrictCase{"123", 1, std::nullopt},
+        StrictCase{"1C5", 1, std::nullopt},
+        // an odd run among others, which the codec splits its own way
+        StrictCase{"000 0123", 4, std::nullopt}, StrictCase{"12 345", 2, std::nullopt},
+        // foreign characters
+        StrictCase{"0x000007FF", 4, std::nullopt}, StrictCase{"\"00 00 01 23\"", 4, std::nullopt},
+        StrictCase{"00 0G 01 23", 4, std::nullopt}, StrictCase{"00-00", 2, std::nullopt}));
 
 TEST(FormatHexValue, WritesUpperCaseTwoDigitBytes) {
   EXPECT_EQ(FormatHexValue(0x1C, 1), "1C");

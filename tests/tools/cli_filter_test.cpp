@@ -14,8 +14,10 @@ namespace {
 using test::CliRun;
 using test::Lines;
 
-CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-  return test::RunCliPlain(args, input);
+// Standard input holds the keys of a case under the section line; a case
+// without keys stands for the factory values.
+CliRun Cli(const std::vector<std::string>& args, const std::string& keys = {}) {
+  return test::RunCliPlain(args, "[CORVANE]\n" + (keys.empty() ? "CanFrameType=0\n" : keys));
 }
 
 std::vector<std::string> Args(std::initializer_list<std::string> head,
@@ -283,7 +285,7 @@ TEST(CliFilter, AcceptedFragmentPassesTheAskedIdentifiersAndCountsTheOthers) {
     SCOPED_TRACE(list + " " + mode);
     const CliRun found = Cli({"filter", "--accept", list, "--mode", mode});
     ASSERT_EQ(found.code, kExitOk) << found.err;
-    const CliRun answers = Cli(Args({"filter", "-"}, everyId), found.out);
+    const CliRun answers = test::RunCliPlain(Args({"filter", "-"}, everyId), found.out);
     ASSERT_EQ(answers.code, kExitOk) << answers.err;
     const std::vector<std::string> lines = Lines(answers.out);
     ASSERT_EQ(lines.size(), 2048u);

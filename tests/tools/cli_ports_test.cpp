@@ -77,6 +77,9 @@ TEST_F(CliPortsTest, MapStoresTheStableNameWhereTheDeviceHasOne) {
       {4, m_byId, m_byId, "COM4 = " + m_byId + "\n"},
       {5, Dev("ttyS0"), Dev("ttyS0"), "COM5 = " + Dev("ttyS0") + "\n"},
       {6, m_other.SlavePath(), m_other.SlavePath(), "COM6 = " + m_other.SlavePath() + "\n"},
+      // a path relative to here, stored absolute: the map is read from anywhere
+      {7, fs::path(Dev("ttyS0")).lexically_relative(fs::current_path()).string(), Dev("ttyS0"),
+       "COM7 = " + Dev("ttyS0") + "\n"},
   };
   for (const Case& c : cases) {
     const CliRun r = Cli({"map", "COM" + std::to_string(c.com), c.given});

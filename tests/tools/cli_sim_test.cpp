@@ -1,18 +1,14 @@
 // corvane-cli end to end: torvik-sim children on real pseudo-terminals,
 // spoken to through the same channel and exchanges the window uses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QString>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <regex>
 
-#include "clitesting.h"
-#include "portmap.h"
+#include "clisim.h"
 #include "serialcomm.h"
-#include "simprocess.h"
 
 namespace corvane {
 namespace {
@@ -20,60 +16,17 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::CliRun;
+using test::CliSimTest;
 using test::Contains;
+using test::kEdited;
+using test::kOtherBlock;
 using test::Lines;
+using test::RecordOf;
 using test::SimProcess;
-
-constexpr const char* kOtherBlock =
-    "01 08 01 02 03 00 14 00 12 34 56 78 00 00 00 FF 02 01 05 01 01 80 FF FF FF F8 04 02";
-
-constexpr const char* kEdited =
-    "[CORVANE]\nCanBaudrate=13\nCanBTR0=80\nCanBTR1=B6\nCanFrameType=1\nCanID=00 00 12 34\n"
-    "SerialBaudrate=9\nSerialParity=1\nTranMode=2\nTranSpace=7\nTranID=1\nTranLength=3\n";
-
-// The record a converter holding `block` gives: what decode makes of it.
-std::string RecordOf(const std::string& blockHex) {
-  const CliRun decoded = test::RunCliPlain({"decode", blockHex});
-  EXPECT_EQ(decoded.code, kExitOk) << decoded.err;
-  return decoded.out;
-}
-
-std::string BlockOf(const std::string& configText) {
-  const CliRun encoded = test::RunCliPlain({"encode", "-"}, configText);
-  EXPECT_EQ(encoded.code, kExitOk) << encoded.err;
-  return encoded.out;
-}
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
-
-class CliSimTest : public testing::Test {
- protected:
-  void SetUp() override {
-    for (int n = 1; n <= 8; ++n)
-      m_env.push_back(
-          std::make_unique<test::ScopedEnv>("CORVANE_COM" + std::to_string(n), nullptr));
-  }
-
-  // Starts one more simulator; returns its port.
-  std::string StartSim(const std::vector<std::string>& args) {
-    m_sims.push_back(std::make_unique<SimProcess>());
-    EXPECT_TRUE(m_sims.back()->Start(args)) << m_sims.back()->Error();
-    return m_sims.back()->PtyPath();
-  }
-
-  CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    return test::RunCliWith(args, {&m_map, m_roots}, input);
-  }
-
-  test::TempDir m_dir;
-  std::vector<std::unique_ptr<test::ScopedEnv>> m_env;
-  std::vector<std::unique_ptr<SimProcess>> m_sims;
-  const std::string m_settings = m_dir / "config/CORVANE/CORVANE.conf";
-  PortMap m_map{QString::fromStdString(m_settings)};
-  DeviceRoots m_roots{m_dir / "dev", m_dir / "sys", m_dir / "dev/serial/by-id", m_dir / "proc"};
-};
 
 TEST_F(CliSimTest, ReadPrintsTheConvertersRecord) {
   const std::string port = StartSim({"--block", kOtherBlock});
@@ -93,12 +46,13 @@ TEST_F(CliSimTest, ReadPrintsTheConvertersRecord) {
 TEST_F(CliSimTest, WriteThenReadGivesWhatWasWritten) {
   for (const char* model : {"A", "B"}) {
     const std::string port = StartSim({"--model", model});
-    const CliRun written = Cli({"write", "-", "--port", port, "--model", model}, kEdited);
+    const CliRun written =
+        Cli({"write", "-", "--base", "factory", "--port", port, "--model", model}, kEdited);
     EXPECT_EQ(written.code, kExitOk) << written.err;
     EXPECT_EQ(written.out, "");
     const CliRun read = Cli({"read", "--port", port, "--model", model});
     EXPECT_EQ(read.code, kExitOk) << read.err;
-    std::string expected = RecordOf(BlockOf(kEdited));
+    std::string expected = RecordOf(test::BlockOf(kEdited));
     if (std::string(model) == "B") {
       expected.replace(expected.find("DeviceType=0"), 12, "DeviceType=1");
     }
@@ -163,7 +117,9 @@ TEST_F(CliSimTest, BatchWriteGoesOnPastAFailureAndSumsUp) {
   const std::string first = StartSim({});
   const std::string silent = StartSim({"--silent"});
   const std::string last = StartSim({"--model", "A", "--block", kOtherBlock});
-  const CliRun r = Cli({"write", "-", "--port", first, "--port", silent, "--port", last}, kEdited);
+  const CliRun r =
+      Cli({"write", "-", "--base", "factory", "--port", first, "--port", silent, "--port", last},
+          kEdited);
   EXPECT_EQ(r.code, kExitCommunication);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Lines(r.err), (std::vector<std::string>{
@@ -179,7 +135,7 @@ TEST_F(CliSimTest, BatchWriteGoesOnPastAFailureAndSumsUp) {
   // Both converters that answered hold the new configuration.
   const CliRun read = Cli({"read", "--port", first, "--port", last});
   EXPECT_EQ(read.code, kExitOk) << read.err;
-  const std::string record = RecordOf(BlockOf(kEdited));
+  const std::string record = RecordOf(test::BlockOf(kEdited));
   EXPECT_EQ(read.out, "; " + first + "\n" + record + "\n; " + last + "\n" + record);
   EXPECT_EQ(Lines(read.err).back(), "  " + last + ": ok");
 }
@@ -255,15 +211,9 @@ TEST_F(CliSimTest, TheProgramUsesThePortMapOfTheUsersSettings) {
   const std::string port = StartSim({"--block", kOtherBlock});
   const std::string config = m_dir / "xdg";
   auto run = [&](const std::string& args) {
-    const std::string command =
-        "XDG_CONFIG_HOME='" + config + "' '" CORVANE_CLI_PATH "' " + args + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::make_pair(-1, output);
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int status = ::pclose(pipe);
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output);
+    const test::ShellRun r =
+        test::RunShell("XDG_CONFIG_HOME='" + config + "' '" CORVANE_CLI_PATH "' " + args);
+    return std::make_pair(r.status, r.output);
   };
   const auto [mapCode, mapOutput] = run("map COM4 '" + port + "'");
   EXPECT_EQ(mapCode, kExitOk) << mapOutput;

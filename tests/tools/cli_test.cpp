@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+
 #include "clitesting.h"
+#include "configinput.h"
 
 namespace corvane {
 namespace {
@@ -17,6 +22,8 @@ CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) 
 constexpr const char* kFactoryText =
     "[CORVANE]\n"
     "CanBaudrate=10\nCanBTR0=01\nCanBTR1=1C\nCanFrameType=0\nCanFiterMode=1\n"
+    "; CanFiterMode=1 (single filter) sends CanAcptCode and CanAcptMask; the Left/Right halves "
+    "are not sent\n"
     "CanID=00 00 00 00\nCanAcptCode=00 00 00 00\nCanAcptMask=FF FF FF FF\n"
     "SerialBaudrate=4\nSerialParity=0\nSerialDataBit=3\nSerialStopBit=0\nSerialFlowCtrl=2\n"
     "TranMode=0\nTranDir=0\nTranSpace=2\nTranID=0\nTranInfo=0\nTranIdBase=0\nTranLength=1\n"
@@ -94,7 +101,9 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"read", "--port"}, "", "--port needs a value"},
       {{"read", "--bogus"}, "", "unknown option --bogus"},
       {{"default", "extra"}, "", "default takes 0 arguments"},
-      {{"encode", "/nonexistent/file.ini"}, "", "cannot read /nonexistent/file.ini"},
+      {{"encode", "/nonexistent/file.ini"},
+       "",
+       "/nonexistent/file.ini: cannot be opened: No such file or directory"},
       // options of one command are refused elsewhere rather than ignored
       {{"read", "--clear"}, "", "--clear goes only with map"},
       {{"probe", "--rate", "250k"}, "", "--rate goes only with btr"},
@@ -102,9 +111,27 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       {{"btr", "01", "1C", "--all"}, "", "--all goes with btr --rate"},
       {{"btr", "01"}, "", "btr takes BTR0 and BTR1"},
       {{"btr", "xy", "1C"}, "", "BTR0 and BTR1 are hexadecimal bytes"},
+      // a third digit is a typo, not the start of a byte nobody reads
+      {{"btr", "100", "1C"}, "", "not '100' '1C'"},
+      {{"btr", "01", "0x1C5"}, "", "not '01' '0x1C5'"},
+      {{"btr", "0x", "1C"}, "", "not '0x' '1C'"},
       {{"btr", "--rate", "fast"}, "", "--rate takes a bit rate"},
       {{"btr", "--rate", "250k", "01"}, "", "btr takes 0 arguments"},
       {{"btr", "--rate"}, "", "--rate needs a value"},
+      // each command refuses what it does not use
+      {{"default", "--port", "COM1"}, "", "--port goes only with read, write or probe"},
+      {{"encode", "-", "--probe"}, "", "--probe goes only with read, write or probe"},
+      {{"btr", "01", "1C", "--model", "B"}, "", "--model goes only with read, write or probe"},
+      {{"read", "--verify"}, "", "--verify goes only with write"},
+      {{"probe", "--base", "factory"}, "", "--base goes only with write"},
+      {{"decode", "00", "--strict"}, "", "--strict goes only with write"},
+      {{"ports", "--trace"}, "", "--trace goes only with read, write or probe"},
+      {{"read", "--port", ""}, "", "--port needs a port name such as COM1 or /dev/ttyUSB0"},
+      {{"write", "-", "--base", "convertor"}, "", "--base takes factory or converter"},
+      // files that are none, before anything else happens
+      {{"encode", "/"}, "", "corvane-cli: /: is a directory"},
+      {{"write", "/", "--port", "/dev/nonexistent-port"}, "", "corvane-cli: /: is a directory"},
+      {{"encode", "/dev/zero"}, "", "/dev/zero: is larger than 1 MiB"},
       // without a port map there is nothing to edit
       {{"map"}, "", "no port map is available"},
       // the file is refused before any port is opened
@@ -115,6 +142,117 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
     EXPECT_EQ(r.code, kExitUsage) << k.message;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << k.message;
+  }
+}
+
+// encode shows what the codec makes of the file, but first what write would
+// refuse or warn about.
+TEST(Cli, EncodeWarnsAboutWhatWriteWouldRefuse) {
+  struct Case {
+    std::string input;
+    std::string block;
+    std::string warning;  // part of standard error; empty for none
+  };
+  const std::vector<Case> cases = {
+      // "123" reads as 12 03 00 00
+      {"[CORVANE]\nCanFrameType=1\nCanID=123\n",
+       "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 80 90 18 00 00 01 00\n",
+       "corvane-cli: warning: <stdin>:3: CanID=123 is not a four-byte hexadecimal value (write "
+       "refuses this); expected 00 00 01 23, 0000 0123 or 00000123\n"},
+      {"", kFactoryBlock,
+       "corvane-cli: warning: <stdin>: holds no configuration: no [CORVANE] line and no keys "
+       "(write refuses this)"},
+      {"[CORVANE]\nTranSpace=300\n",
+       "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 2C 00 00 00 00 00 00 00 01 00\n",
+       "corvane-cli: warning: <stdin>:2: TranSpace=300 does not fit its byte; the converter will "
+       "hold 44; expected 0 to 255\n"},
+      // the CAN page's rule: a preset brings its pair
+      {"[CORVANE]\nCanBaudrate=12\n",
+       "06 08 01 00 0C 00 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 00 00 00 00 00 01 00\n", ""},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli({"encode", "-"}, c.input);
+    EXPECT_EQ(r.code, kExitOk) << c.input;
+    EXPECT_EQ(r.out, c.block) << c.input;
+    if (c.warning.empty()) {
+      EXPECT_EQ(r.err, "") << c.input;
+    } else {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+  }
+}
+
+// The one call for commands that take a configuration without a converter.
+TEST(Cli, ConfigurationOverTheFactoryValuesIsReadStrictly) {
+  std::ostringstream out, err;
+  std::istringstream patch("[CORVANE]\nTranSpace=300\n");
+  const std::optional<ConverterConfig> loaded = LoadConfigFile("-", {out, err, patch});
+  ASSERT_TRUE(loaded);
+  ConverterConfig expected = FactoryConfig(Build::English);
+  expected.TranSpace = 300;
+  EXPECT_EQ(*loaded, expected);
+  EXPECT_EQ(err.str(),
+            "corvane-cli: warning: <stdin>:2: TranSpace=300 does not fit its byte; the converter "
+            "will hold 44; expected 0 to 255\n");
+
+  std::ostringstream refusal;
+  std::istringstream shortId("[CORVANE]\nCanID=7FF\n");
+  EXPECT_FALSE(LoadConfigFile("-", {out, refusal, shortId}));
+  EXPECT_EQ(refusal.str(),
+            "corvane-cli: <stdin>:2: CanID=7FF is not a four-byte hexadecimal value; expected 00 "
+            "00 01 23, 0000 0123 or 00000123\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+// A stream buffer on a full disk: nothing fits.
+class FullBuffer : public std::streambuf {
+ protected:
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"default"},         {"encode", "-"},           {"decode", kFactoryBlock},
+      {"btr", "01", "1C"}, {"btr", "--rate", "250k"}, {"--help"},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    std::istringstream in("[CORVANE]\nTranSpace=3\n");
+    EXPECT_EQ(RunCli(args, {out, err, in}), kExitCommunication) << args[0];
+    EXPECT_EQ(err.str(), "corvane-cli: cannot write the output\n") << args[0];
+  }
+}
+
+// The program itself, from a shell: what it writes to a full device or a
+// full disk, and files that would have ended it with an uncaught exception
+// or grown it without bound.
+TEST(CliProgram, EndsEveryFailureWithAMessageAndItsStatus) {
+  test::TempDir dir;
+  const std::string cli = "'" CORVANE_CLI_PATH "'";
+  const test::ShellRun full = test::RunShell(cli + " default > /dev/full");
+  EXPECT_EQ(full.status, kExitCommunication);
+  EXPECT_EQ(full.output, "corvane-cli: cannot write the output: No space left on device\n");
+
+  // A disk that fills after a block or two (ulimit -f counts 512 or 1024
+  // bytes, as the shell has it): the file is cut, and that is said.
+  const std::string cut = dir / "cut.txt";
+  const std::string pairs = cli + " btr --rate 250k --all";
+  const test::ShellRun disk =
+      test::RunShell("trap '' XFSZ; ulimit -f 1; exec " + pairs + " > '" + cut + "'");
+  EXPECT_EQ(disk.status, kExitCommunication);
+  EXPECT_EQ(disk.output, "corvane-cli: cannot write the output: File too large\n");
+  EXPECT_GT(std::filesystem::file_size(cut), 0u);
+  EXPECT_LT(std::filesystem::file_size(cut), test::RunShell(pairs).output.size());
+
+  for (const std::string& args :
+       std::vector<std::string>{"encode " + dir.Path(), "write " + dir.Path(), "encode /dev/zero",
+                                "write - < /dev/null"}) {
+    const test::ShellRun r = test::RunShell(cli + " " + args);
+    EXPECT_EQ(r.status, kExitUsage) << args << ": " << r.output;
+    EXPECT_TRUE(test::Contains(r.output, "corvane-cli: ")) << r.output;
   }
 }
 
@@ -150,6 +288,19 @@ TEST(Cli, ComNamesOutsideTheListAreReportedAsNoPort) {
   EXPECT_EQ(r.err, "Invalid serial port!\nCOM0: names no port \u2014 the ports are COM1 to COM8\n");
 }
 
+// The port map, like the window, has COM1 to COM8: beyond them the hint is
+// the device path, not a map command that would be refused.
+TEST(Cli, ComNamesBeyondThePortMapPointToTheDevicePath) {
+  const test::ScopedEnv unset("CORVANE_COM9", nullptr);
+  const CliRun r = Cli({"probe", "--port", "COM9"});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_TRUE(test::Contains(r.err,
+                             "COM9 is /dev/ttyS8 by default; the port map holds COM1 to "
+                             "COM8, so name the device itself with --port DEVICE"))
+      << r.err;
+  EXPECT_FALSE(test::Contains(r.err, "map COM9")) << r.err;
+}
+
 TEST(Cli, BtrExplainsARegisterPair) {
   struct Case {
     std::vector<std::string> args;
@@ -169,8 +320,8 @@ TEST(Cli, BtrExplainsARegisterPair) {
         "Sampling:      three times", "Bit time:      25 tq (1 + 16 + 8) = 200 \u00b5s",
         "Bit rate:      5 kbit/s", "Sample point:  68.0 %",
         "Preset:        5 K (CAN bit-rate list entry 1)"}},
-      // read like the CAN page's fields: one or two digits, rest ignored
-      {{"btr", "1", "1C5"},
+      // one or two digits, with or without 0x
+      {{"btr", "1", "0x1c"},
        {"BTR0 01, BTR1 1C (SJA1000, 16 MHz controller clock)",
         "Prescaler:     BRP 1, 4 clock periods per time quantum (tq = 250 ns)",
         "SJW:           1 tq", "TSEG1:         13 tq", "TSEG2:         2 tq", "Sampling:      once",
@@ -207,6 +358,14 @@ TEST(Cli, BtrRateListsTheBestPairsFirstAndAllOnRequest) {
   EXPECT_EQ(Cli({"btr", "--rate", "250 kbit/s"}).out, best.out);
 }
 
+TEST(Cli, BtrRateBelowOneKilobitIsShownInBitsPerSecond) {
+  const CliRun r = Cli({"btr", "--rate", "1"});
+  EXPECT_EQ(r.code, kExitCommunication);
+  EXPECT_EQ(test::Lines(r.out).front(),
+            "No register pair gives 1 bit/s within 0.1 % on a 16 MHz controller clock. Nearest "
+            "rates, each with its best pair:");
+}
+
 TEST(Cli, BtrRateWithoutAnExactPairShowsTheNearestRates) {
   const CliRun r = Cli({"btr", "--rate", "666k"});
   EXPECT_EQ(r.code, kExitCommunication);
@@ -238,6 +397,10 @@ TEST(Cli, HelpListsEveryCommand) {
                            "map COMn DEVICE",
                            "--clear",
                            "btr BTR0 BTR1",
+                           "--base factory",
+                           "--verify",
+                           "--strict",
+                           "patch",
                            "--rate RATE",
                            "--all",
                            "/dev/serial/by-id",

@@ -1,11 +1,14 @@
 // Running corvane-cli in process, and the pieces of a machine it looks at:
-// a temporary folder, environment variables, pseudo-terminals.
+// a temporary folder, environment variables, pseudo-terminals; and the
+// program itself run from a shell.
 #pragma once
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "scopedenv.h"
 #include "cli.h"
+#include "scopedenv.h"
+#include "tempdir.h"
 
 namespace corvane::test {
 
@@ -35,45 +39,6 @@ inline CliRun RunCliWith(const std::vector<std::string>& args, const CliEnvironm
 inline CliRun RunCliPlain(const std::vector<std::string>& args, const std::string& input = {}) {
   return RunCliWith(args, {}, input);
 }
-
-// A fresh folder, removed with everything in it at the end of the scope.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-  // Writes `text` to the relative path, making the folders on the way.
-  std::string Write(const std::string& relative, const std::string& text) const {
-    const std::filesystem::path file = m_path + "/" + relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file.string();
-  }
-
-  // A symbolic link at the relative path pointing to `target` (taken as
-  // it is, so relative targets stay relative).
-  std::string Link(const std::string& relative, const std::string& target) const {
-    const std::filesystem::path link = m_path + "/" + relative;
-    std::filesystem::create_directories(link.parent_path());
-    std::filesystem::create_symlink(target, link);
-    return link.string();
-  }
-
- private:
-  std::string m_path;
-};
-
 
 // A pseudo-terminal whose master this object holds; the slave is a real
 // terminal device nobody has opened yet.
@@ -97,6 +62,23 @@ class PseudoTerminal {
   int m_master = -1;
   std::string m_slave;
 };
+
+struct ShellRun {
+  int status;          // exit status; -1 when the shell did not end normally
+  std::string output;  // standard output and standard error together
+};
+
+// Runs `command` with /bin/sh, as a user would from a shell.
+inline ShellRun RunShell(const std::string& command) {
+  ShellRun run{-1, {}};
+  FILE* pipe = ::popen(("exec 2>&1; " + command).c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
 
 inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

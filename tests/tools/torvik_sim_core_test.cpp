@@ -205,6 +205,7 @@ TEST(ParseSimOptions, ReadsEveryOption) {
                                     "0",
                                     "--flood",
                                     "1000",
+                                    "--forget-writes",
                                     "--trace"});
   ASSERT_EQ(r.error, "");
   const SimOptions& o = r.options;
@@ -224,6 +225,7 @@ TEST(ParseSimOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.wire);
   EXPECT_EQ(o.vanishAfter, 0u);
   EXPECT_EQ(o.flood, 1000u);
+  EXPECT_TRUE(o.forgetWrites);
   EXPECT_TRUE(o.trace);
 }
 
@@ -234,7 +236,8 @@ TEST(ParseSimOptions, DefaultsToAFactoryTorvikAWithoutFaults) {
   EXPECT_EQ(r.options.model, SimModel::TorvikA);
   EXPECT_EQ(FormatHexBytes(r.options.block),
             "06 08 01 00 0A 01 1C 01 00 00 00 00 FF FF FF FF 01 00 02 00 00 00 00 00 00 00 01 00");
-  EXPECT_FALSE(r.options.silent || r.options.badCheck || r.options.wire || r.options.trace);
+  EXPECT_FALSE(r.options.silent || r.options.badCheck || r.options.wire || r.options.trace ||
+               r.options.forgetWrites);
   EXPECT_FALSE(r.options.ackCommand || r.options.ackMarker || r.options.vanishAfter ||
                r.options.flood);
 }
@@ -246,7 +249,7 @@ TEST(ParseSimOptions, HelpStopsReading) {
   for (std::string_view option :
        {"--silent", "--ignore", "--pieces", "--piece-gap", "--bad-check", "--ack-command",
         "--ack-marker", "--stray", "--stray-every", "--delay", "--wire", "--vanish-after",
-        "--flood", "--trace", "--model", "--block"}) {
+        "--flood", "--forget-writes", "--trace", "--model", "--block"}) {
     EXPECT_NE(SimUsage().find(option), std::string_view::npos) << option;
   }
 }

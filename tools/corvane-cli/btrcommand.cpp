@@ -74,6 +74,16 @@ void PrintTable(std::ostream& out, const std::vector<BtrTiming>& rows, std::size
   }
 }
 
+// One register as typed on the command line: one or two hex digits, with
+// or without 0x. A third digit is refused rather than read as the CAN page
+// reads it ("100" as 10), since a command-line argument is typed whole.
+std::optional<std::uint8_t> ReadRegisterArgument(std::string_view text) {
+  if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+  const std::optional<std::uint32_t> value = ReadStrictHexValue(text, 1);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint8_t>(*value);
+}
+
 int ListPairs(const CommandContext& c, const std::string& rateText) {
   std::ostream& out = c.streams.out;
   const std::optional<double> rate = ParseBitRate(rateText);
@@ -108,12 +118,15 @@ int RunBtr(const CommandContext& c) {
   if (c.options.all) return UsageError(c.streams.err, "--all goes with btr --rate");
   if (c.args.size() != 2)
     return UsageError(c.streams.err, "btr takes BTR0 and BTR1 (hex, e.g. btr 01 1C) or --rate");
-  const std::optional<BtrPair> pair = ReadBtrTexts(c.args[0], c.args[1]);
-  if (!pair) {
-    return UsageError(c.streams.err, "BTR0 and BTR1 are hexadecimal bytes such as 01 1C, not '" +
-                                         c.args[0] + "' '" + c.args[1] + "'");
+  const std::optional<std::uint8_t> btr0 = ReadRegisterArgument(c.args[0]);
+  const std::optional<std::uint8_t> btr1 = ReadRegisterArgument(c.args[1]);
+  if (!btr0 || !btr1) {
+    return UsageError(c.streams.err,
+                      "BTR0 and BTR1 are hexadecimal bytes of one or two digits such as 01 1C or "
+                      "0x01 0x1C, not '" +
+                          c.args[0] + "' '" + c.args[1] + "'");
   }
-  Explain(c.streams.out, DecodeBtr(*pair));
+  Explain(c.streams.out, DecodeBtr({*btr0, *btr1}));
   return kExitOk;
 }
 

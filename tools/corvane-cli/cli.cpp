@@ -1,9 +1,12 @@
 #include "cli.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
 #include "clicommand.h"
+#include "fdoutput.h"
 #include "portmap.h"
 
 namespace corvane {
@@ -11,33 +14,64 @@ namespace {
 
 using CommandFunction = int (*)(const CommandContext&);
 
+constexpr std::string_view kPortOptions = "--port --model --probe --trace";
+
 struct Command {
   std::string_view name;
   CommandFunction run;
+  // The options it uses, separated by blanks; any other is refused rather
+  // than ignored, which would hide a typo in a script.
+  std::string_view options;
 };
 
 constexpr Command kCommands[] = {
-    {"read", RunRead},     {"write", RunWrite},   {"probe", RunProbe}, {"default", RunDefault},
-    {"encode", RunEncode}, {"decode", RunDecode}, {"ports", RunPorts}, {"map", RunMap},
-    {"btr", RunBtr},       {"filter", RunFilter},
+    {"read", RunRead, kPortOptions},
+    {"write", RunWrite, "--port --model --probe --trace --base --verify --strict"},
+    {"probe", RunProbe, kPortOptions},
+    {"default", RunDefault, ""},
+    {"encode", RunEncode, ""},
+    {"decode", RunDecode, ""},
+    {"ports", RunPorts, ""},
+    {"map", RunMap, "--clear"},
+    {"btr", RunBtr, "--rate --all"},
+    {"filter", RunFilter, "--accept --frame --mode"},
 };
 
-// Options that belong to one command only; given to another, they would be
-// silently ignored, which hides a typo in a script.
-struct CommandOnlyOption {
-  std::string_view option;
-  std::string_view command;
-  bool (*given)(const CliOptions&);
-};
+bool Uses(const Command& command, std::string_view option) {
+  std::string_view rest = command.options;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    if (rest.substr(0, blank) == option) return true;
+    rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+  }
+  return false;
+}
 
-constexpr CommandOnlyOption kCommandOnlyOptions[] = {
-    {"--rate", "btr", [](const CliOptions& o) { return o.rate.has_value(); }},
-    {"--all", "btr", [](const CliOptions& o) { return o.all; }},
-    {"--clear", "map", [](const CliOptions& o) { return o.clear; }},
-    {"--accept", "filter", [](const CliOptions& o) { return o.accept.has_value(); }},
-    {"--frame", "filter", [](const CliOptions& o) { return o.frame.has_value(); }},
-    {"--mode", "filter", [](const CliOptions& o) { return o.filterMode.has_value(); }},
-};
+// "--rate goes only with btr", "--probe goes only with read, write or probe".
+std::string OptionRefusal(std::string_view option) {
+  std::vector<std::string_view> users;
+  for (const Command& command : kCommands)
+    if (Uses(command, option)) users.push_back(command.name);
+  std::string text = std::string(option) + " goes only with ";
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (i > 0) text += i + 1 == users.size() ? " or " : ", ";
+    text += users[i];
+  }
+  return text;
+}
+
+// Output that never reached its file (a full disk, /dev/full, a closed
+// pipe) is a failure, however well the command went.
+int CheckOutput(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out.good()) return status;
+  err << "corvane-cli: cannot write the output";
+  // The program's own standard output knows why.
+  if (const auto* file = dynamic_cast<const FdOutputBuffer*>(out.rdbuf()); file && file->Error())
+    err << ": " << std::strerror(file->Error());
+  err << "\n";
+  return std::max(status, static_cast<int>(kExitCommunication));
+}
 
 }  // namespace
 
@@ -59,19 +93,17 @@ int RunCli(const std::vector<std::string>& args, CliStreams s, const CliEnvironm
   const CliOptions& o = *parsed;
   if (o.help) {
     s.out << CliHelpText();
-    return kExitOk;
+    return CheckOutput(s.out, s.err, kExitOk);
   }
   if (o.positional.empty()) return UsageError(s.err, "no command given");
   const std::string& command = o.positional[0];
   const std::vector<std::string> rest(o.positional.begin() + 1, o.positional.end());
   for (const Command& candidate : kCommands) {
     if (candidate.name != command) continue;
-    for (const CommandOnlyOption& only : kCommandOnlyOptions) {
-      if (only.command != command && only.given(o))
-        return UsageError(
-            s.err, std::string(only.option) + " goes only with " + std::string(only.command));
+    for (const std::string& option : o.given) {
+      if (!Uses(candidate, option)) return UsageError(s.err, OptionRefusal(option));
     }
-    return candidate.run({o, command, rest, s, environment});
+    return CheckOutput(s.out, s.err, candidate.run({o, command, rest, s, environment}));
   }
   return UsageError(s.err, "unknown command " + command);
 }

@@ -12,15 +12,20 @@ converter over its configuration port.
 
 Commands with a converter:
   read              read the converter's configuration and print it
-  write FILE        write the configuration in FILE ('-': standard input)
+  write FILE        write the configuration in FILE ('-': standard input).
+                    A FILE with every field the converter takes is written
+                    as it stands. A FILE with only some of them is a patch:
+                    the converter is read first and only FILE's keys change
+                    (--base factory: the factory values instead, no read)
   probe             check that a converter of the chosen model answers
 
 Commands without a port:
   default           print the factory configuration
-  encode FILE       print the 28-byte parameter block of FILE
+  encode FILE       print the 28-byte parameter block of FILE over the
+                    factory values; warns about what write would refuse
   decode HEX...     print the configuration that 28 bytes of hex give
-  btr BTR0 BTR1     explain a CAN bus timing register pair (hex, as the
-                    CAN page reads it): prescaler, SJW, TSEG1, TSEG2,
+  btr BTR0 BTR1     explain a CAN bus timing register pair (one hex byte
+                    each: 1C or 0x1C): prescaler, SJW, TSEG1, TSEG2,
                     sampling, bit time, bit rate and sample point
   btr --rate RATE   list the register pairs that give RATE (250000, 250k,
                     666.7k, 1M), best sample point (87.5 %) first
@@ -54,6 +59,12 @@ Options:
   --probe           run the connect probe before read or write
   --trace           print every frame sent and received, in hex with a
                     millisecond timestamp, on standard error
+  --base factory    write: apply FILE to the factory values, not to what
+                    the converter holds (--base converter, the default)
+  --verify          write: read the configuration back after the
+                    acknowledgement and compare every field the converter
+                    takes; a line per field that differs, exit 1
+  --strict          write: refuse FILE on any warning (exit 2, nothing sent)
   --rate RATE       btr: the CAN bit rate to find register pairs for
   --all             btr --rate: list every pair, not only the best ten
   --clear           map COMn: remove the entry
@@ -62,12 +73,26 @@ Options:
   --mode single|dual
                     filter --accept: one filter (default) or two
   --help            show this text
+Each command refuses the options it does not use.
 
 Configuration format: the line [CORVANE], then one Key=Value line per
-field, in the order 'corvane-cli default' prints. Integers in decimal,
-hexadecimal fields as text ("00 00 07 FF"). Keys missing from FILE keep
-their factory values. Reading several ports prints one such section per
-port, each after a comment line "; PORT".
+field, in the order 'corvane-cli default' prints; lines starting with ';'
+or '#' are comments. Integers in decimal. A hexadecimal field holds
+exactly its bytes (one for CanBTR0/CanBTR1, two for the Left/Right halves,
+four for the others): one- or two-digit bytes between blanks
+("00 00 07 FF") or runs of whole bytes ("000007FF", "0000 07FF").
+write refuses (exit 2, nothing sent) a FILE with any other hexadecimal
+text, without [CORVANE] or without keys, with an unknown or repeated key,
+of more than 1 MiB, or not text (UTF-16, binary); encode warns about the
+same and prints what the codec makes of it. A CanBaudrate preset (1 to 15)
+without CanBTR0/CanBTR1 brings the preset's pair. Warnings on standard
+error, the write going on: a value the parameter block cannot carry as
+given (TranSpace=300, a list index outside its list, an identifier wider
+than its frame format), a BTR pair that is not the CanBaudrate preset's,
+code or mask keys that the filter mode does not send and that disagree
+with those it does (read prints which ones it sends), a DeviceType other
+than --model. Reading several ports prints one section per port, each
+after a comment line "; PORT".
 
 Several ports: each port is opened, used and closed before the next.
 Standard error shows "PORT (DEVICE): reading..." while each one works,
@@ -82,9 +107,10 @@ device and why: missing, busy, or not open to you (and which group to
 join).
 
 Exit status: 0 success; 1 the exchange failed ("Communication Error!",
-"Device not connected!"), the port map could not be written, or no
-register pair gives the --rate; 2 bad usage or input, or the port cannot
-be opened ("Invalid serial port!").
+"Device not connected!"), --verify found a field that differs, the output
+or the port map could not be written, or no register pair gives the
+--rate; 2 bad usage or input (a refused FILE, a warning with --strict), or
+the port cannot be opened ("Invalid serial port!").
 With several ports, the highest status of any port: 0 only when every
 port succeeded.
 )";
@@ -115,6 +141,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       }
       return args[++i];
     };
+    const bool isOption = arg.size() > 1 && arg[0] == '-' && arg != "-";
+    if (isOption && arg != "--help" && arg != "-h") options.given.push_back(arg);
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--probe") {
@@ -125,10 +153,26 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
       options.all = true;
     } else if (arg == "--clear") {
       options.clear = true;
+    } else if (arg == "--verify") {
+      options.verify = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
     } else if (arg == "--port") {
       const auto v = value();
       if (!v) return std::nullopt;
+      if (v->empty()) {
+        UsageError(err, "--port needs a port name such as COM1 or /dev/ttyUSB0, not an empty text");
+        return std::nullopt;
+      }
       options.ports.push_back(*v);
+    } else if (arg == "--base") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "factory" && *v != "converter") {
+        UsageError(err, "--base takes factory or converter, not '" + *v + "'");
+        return std::nullopt;
+      }
+      options.base = *v;
     } else if (arg == "--rate") {
       const auto v = value();
       if (!v) return std::nullopt;
@@ -156,7 +200,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         UsageError(err, "--model takes A or B");
         return std::nullopt;
       }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+    } else if (isOption) {
       UsageError(err, "unknown option " + arg);
       return std::nullopt;
     } else {

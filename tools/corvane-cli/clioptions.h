@@ -19,6 +19,9 @@ struct CliOptions {
   std::optional<std::string> rate;  // --rate (btr)
   bool all = false;                 // --all (btr --rate)
   bool clear = false;               // --clear (map)
+  std::optional<std::string> base;  // --base (write): factory or converter
+  bool verify = false;              // --verify (write)
+  bool strict = false;              // --strict (write)
 
   // filter --accept LIST [--frame std|ext] [--mode single|dual]
   std::optional<std::string> accept;
@@ -26,6 +29,9 @@ struct CliOptions {
   std::optional<std::string> filterMode;
 
   std::vector<std::string> positional;
+  // Every option given, as spelt on the command line ("--port"), so that a
+  // command can refuse those it does not use.
+  std::vector<std::string> given;
 
   // The ports to work on: those given, else COM1.
   std::vector<std::string> PortsOrDefault() const;

@@ -4,7 +4,8 @@
 #include <ostream>
 
 #include "clicommand.h"
-#include "configfile.h"
+#include "configinput.h"
+#include "configrules.h"
 #include "configtext.h"
 #include "portrun.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 // The exchange for one port; `several` tells it that more ports share the
 // output, so what it prints must say which port it is about.
-using PortCommand =
-    std::function<bool(ConfigProtocol&, ConverterConfig&, const std::string& port, bool several)>;
+using PortCommand = std::function<ExchangeOutcome(ConfigProtocol&, ConverterConfig&,
+                                                  const std::string& port, bool several)>;
 
 // One port: the messages the tool has always printed. Several: a progress
 // line per port while it works and a summary at the end; the exit status
@@ -28,12 +29,20 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
     });
     switch (run.outcome) {
       case PortOutcome::Ok:
+      case PortOutcome::Differs:  // the fields that differ are printed already
         break;
       case PortOutcome::InvalidPort:
         err << "Invalid serial port!\n" << run.cause << "\n";
         break;
-      default:
+      case PortOutcome::CommunicationError:
+        err << "Communication Error!\n";
+        if (!run.cause.empty()) err << "corvane-cli: " << run.cause << "\n";
+        break;
+      case PortOutcome::NotConnected:
         err << run.ResultText() << "\n";
+        break;
+      case PortOutcome::Refused:
+        err << "corvane-cli: " << run.ResultText() << "\n";
         break;
     }
     return run.ExitStatus();
@@ -55,6 +64,57 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
   return status;
 }
 
+std::string ModelName(std::int32_t deviceType) {
+  switch (deviceType) {
+    case 0:
+      return "TORVIK-A";
+    case 1:
+      return "TORVIK-B";
+    default:
+      return "no model";
+  }
+}
+
+// DeviceType is not sent; --model decides the link speed. A file read from
+// a TORVIK-B and written with the default --model A is a mistake worth
+// naming.
+std::vector<ConfigIssue> ModelWarnings(const ConfigText& file, std::int32_t model) {
+  if (!file.Gave("DeviceType") || file.config.DeviceType == model) return {};
+  const auto letter = [](std::int32_t deviceType) { return deviceType == 0 ? "A" : "B"; };
+  const std::int32_t fileModel = file.config.DeviceType;
+  std::string expected = "DeviceType=" + std::to_string(model);
+  if (fileModel == 0 || fileModel == 1)
+    expected = "--model " + std::string(letter(fileModel)) + " for this file, or " + expected;
+  return {{file.LineOf("DeviceType"),
+           "DeviceType=" + std::to_string(fileModel) + " (" + ModelName(fileModel) +
+               ") differs from --model " + letter(model) + ", which talks to a " +
+               ModelName(model) + " at " + std::to_string(LinkSpeedForDevice(model)) +
+               " bit/s; DeviceType itself is not sent",
+           expected}};
+}
+
+std::string StrictRefusal(std::size_t warnings) {
+  return std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") + " with --strict";
+}
+
+// Reads back what was just written and compares every field the block
+// carries; prints a line per field that differs.
+ExchangeOutcome VerifyWrite(ConfigProtocol& protocol, ConverterConfig& config, std::ostream& err,
+                            const std::string& label) {
+  const ConverterConfig written = config;
+  if (!protocol.ReadConfig()) {
+    return {PortOutcome::CommunicationError,
+            "the converter acknowledged the write, but reading it back for --verify failed"};
+  }
+  const std::vector<FieldDifference> differences = CarriedFieldDifferences(written, config);
+  for (const FieldDifference& d : differences) err << label << DescribeDifference(d) << "\n";
+  if (differences.empty()) return true;
+  return {PortOutcome::Differs,
+          std::to_string(differences.size()) +
+              (differences.size() == 1 ? " field differs" : " fields differ") +
+              " from what was written"};
+}
+
 }  // namespace
 
 int RunRead(const CommandContext& c) {
@@ -62,10 +122,11 @@ int RunRead(const CommandContext& c) {
   bool first = true;
   return RunOnPorts(c, "reading", c.options.probe,
                     [&](ConfigProtocol& protocol, ConverterConfig& config, const std::string& port,
-                        bool several) {
+                        bool several) -> ExchangeOutcome {
                       config.DeviceType = c.options.model;
                       if (!protocol.ReadConfig()) return false;
                       if (const auto com = ParseComName(port)) config.ConfigPort = *com - 1;
+                      AlignUnusedFilterTexts(config);
                       if (several) c.streams.out << (first ? "" : "\n") << "; " << port << "\n";
                       first = false;
                       c.streams.out << FormatConfigText(config) << std::flush;
@@ -75,20 +136,61 @@ int RunRead(const CommandContext& c) {
 
 int RunWrite(const CommandContext& c) {
   if (!c.ExpectArgs(1)) return kExitUsage;
-  const auto fileConfig = LoadConfigFile(c.args[0], c.streams);
-  if (!fileConfig) return kExitUsage;
+  std::ostream& err = c.streams.err;
+  const CommandFile file = ReadCommandFile(c.args[0], c.streams.in);
+  const ConfigText checked = ParseConfigFileBytes(file.bytes, FactoryConfig(Build::English));
+  if (!checked.Accepted()) {
+    PrintConfigErrors(err, file.name, checked.errors);
+    err << "corvane-cli: nothing written\n";
+    return kExitUsage;
+  }
+  const std::vector<ConfigIssue> modelWarnings = ModelWarnings(checked, c.options.model);
+  PrintConfigWarnings(err, file.name, modelWarnings);
+  // A patch takes its other fields from the converter, so its warnings
+  // are only known once the converter has been read.
+  const bool patch = !IsCompleteConfig(checked) && c.options.base != "factory";
+  std::size_t warnings = modelWarnings.size();
+  if (!patch) {
+    PrintConfigWarnings(err, file.name, checked.warnings);
+    warnings += checked.warnings.size();
+  }
+  if (c.options.strict && warnings > 0) {
+    err << "corvane-cli: nothing written: " << StrictRefusal(warnings) << "\n";
+    return kExitUsage;
+  }
+
   return RunOnPorts(
       c, "writing", c.options.probe,
-      [&](ConfigProtocol& protocol, ConverterConfig& config, const std::string&, bool) {
-        config = *fileConfig;
-        return protocol.WriteConfig();
+      [&](ConfigProtocol& protocol, ConverterConfig& config, const std::string& port,
+          bool several) -> ExchangeOutcome {
+        const std::string label = several ? PlanPortRun(c, port).Label() + ": " : "";
+        if (!patch) {
+          config = checked.config;
+        } else {
+          if (!protocol.ReadConfig()) {
+            return {PortOutcome::CommunicationError,
+                    "reading the converter first failed: " + file.name +
+                        " holds only some of its fields (--base factory writes them over the "
+                        "factory values without reading)"};
+          }
+          AlignUnusedFilterTexts(config);
+          const ConfigText patched = ParseConfigText(file.bytes.text, config);
+          PrintConfigWarnings(err, file.name, patched.warnings, label);
+          if (c.options.strict && !patched.warnings.empty())
+            return {PortOutcome::Refused, StrictRefusal(patched.warnings.size())};
+          config = patched.config;
+        }
+        if (!protocol.WriteConfig()) return false;
+        if (!c.options.verify) return true;
+        return VerifyWrite(protocol, config, err, label);
       });
 }
 
 int RunProbe(const CommandContext& c) {
   if (!c.ExpectArgs(0)) return kExitUsage;
   return RunOnPorts(c, "probing", true,
-                    [&](ConfigProtocol&, ConverterConfig&, const std::string& port, bool several) {
+                    [&](ConfigProtocol&, ConverterConfig&, const std::string& port,
+                        bool several) -> ExchangeOutcome {
                       if (several) c.streams.out << port << ": ";
                       c.streams.out << "Device connected.\n" << std::flush;
                       return true;

@@ -6,7 +6,7 @@
 #include "acceptancefilter.h"
 #include "acceptancesearch.h"
 #include "clicommand.h"
-#include "configfile.h"
+#include "configinput.h"
 #include "hextext.h"
 #include "parameterblock.h"
 

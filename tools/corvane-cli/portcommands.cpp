@@ -159,10 +159,15 @@ int ClearOne(const CommandContext& c, int n) {
   return kExitOk;
 }
 
-// The device as the user named it: a bare name is one in the device folder.
+// The device as the user named it: a bare name is one in the device folder,
+// a relative path one from here. Stored absolute, since the map is read
+// from any folder.
 std::string DevicePathOf(const CommandContext& c, const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  return (fs::path(c.environment.deviceRoots.devDir) / name).string();
+  if (name.find('/') == std::string::npos)
+    return (fs::path(c.environment.deviceRoots.devDir) / name).string();
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(name, ec);
+  return ec ? name : absolute.lexically_normal().string();
 }
 
 bool InByIdDir(const CommandContext& c, const std::string& device) {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "portmap.h"
+
 namespace corvane {
 namespace {
 
@@ -60,6 +62,11 @@ std::string ComHint(const ResolvedPort& r) {
       return "; " + com + " is mapped to it in the port map, 'corvane-cli map " + com +
              " DEVICE' changes that";
     case PortSource::Default:
+      // The port map, like the window's list, holds COM1 to COM8 only.
+      if (r.comNumber > PortMap::kLastCom)
+        return "; " + com + " is " + r.device +
+               " by default; the port map holds COM1 to COM8, "
+               "so name the device itself with --port DEVICE";
       return "; " + com + " is " + r.device + " by default, 'corvane-cli map " + com +
              " DEVICE' points it elsewhere";
     default:

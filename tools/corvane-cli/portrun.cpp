@@ -18,11 +18,15 @@ std::string PortRun::ResultText() const {
     case PortOutcome::Ok:
       return "ok";
     case PortOutcome::CommunicationError:
-      return "Communication Error!";
+      return cause.empty() ? "Communication Error!" : "Communication Error! (" + cause + ")";
     case PortOutcome::NotConnected:
       return "Device not connected!";
     case PortOutcome::InvalidPort:
       return "Invalid serial port! " + cause;
+    case PortOutcome::Refused:
+      return "nothing written: " + cause;
+    case PortOutcome::Differs:
+      return "verify: " + cause;
   }
   return {};
 }
@@ -33,8 +37,10 @@ int PortRun::ExitStatus() const {
       return kExitOk;
     case PortOutcome::CommunicationError:
     case PortOutcome::NotConnected:
+    case PortOutcome::Differs:
       return kExitCommunication;
     case PortOutcome::InvalidPort:
+    case PortOutcome::Refused:
       return kExitUsage;
   }
   return kExitUsage;
@@ -68,9 +74,11 @@ PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
   ConfigProtocol protocol(link, config);
   if (probe && !protocol.ProbeDevice(c.options.model)) {
     run.outcome = PortOutcome::NotConnected;
-  } else if (!exchange(protocol, config)) {
-    run.outcome = PortOutcome::CommunicationError;
+    return run;
   }
+  ExchangeOutcome outcome = exchange(protocol, config);
+  run.outcome = outcome.outcome;
+  run.cause = std::move(outcome.cause);
   return run;
 }
 

@@ -17,18 +17,23 @@ enum class PortOutcome {
   CommunicationError,  // the exchange failed: "Communication Error!"
   NotConnected,        // the connect probe failed: "Device not connected!"
   InvalidPort,         // the port cannot be opened: "Invalid serial port!"
+  Refused,             // write --strict found warnings: nothing written
+  Differs,             // write --verify read back other values than written
 };
 
 struct PortRun {
   std::string port;       // as the user gave it
   ResolvedPort resolved;  // the device it stands for
   PortOutcome outcome = PortOutcome::Ok;
-  std::string cause;  // for InvalidPort: the device and why (portdiagnostics.h)
+  // InvalidPort: the device and why (portdiagnostics.h); the other
+  // failures: what went wrong beyond the outcome itself, may be empty.
+  std::string cause;
 
   // "COM1 (/dev/pts/3)" for a COM name, the path itself otherwise.
   std::string Label() const;
   // "ok", "Communication Error!", "Device not connected!" or
-  // "Invalid serial port! " followed by the cause.
+  // "Invalid serial port! " followed by the cause; "nothing written: " or
+  // "verify: " followed by the cause.
   std::string ResultText() const;
   int ExitStatus() const;
 };
@@ -37,8 +42,21 @@ struct PortRun {
 // will resolve it), outcome Ok.
 PortRun PlanPortRun(const CommandContext& c, const std::string& port);
 
-// Runs on the open protocol; true when the exchange succeeded.
-using PortExchange = std::function<bool(ConfigProtocol& protocol, ConverterConfig& config)>;
+// What an exchange on one port came to.
+struct ExchangeOutcome {
+  // true: Ok; false: CommunicationError, as most exchanges only succeed or
+  // fail.
+  ExchangeOutcome(bool ok)  // NOLINT(google-explicit-constructor)
+      : outcome(ok ? PortOutcome::Ok : PortOutcome::CommunicationError) {}
+  ExchangeOutcome(PortOutcome o, std::string c) : outcome(o), cause(std::move(c)) {}
+
+  PortOutcome outcome;
+  std::string cause;
+};
+
+// Runs on the open protocol.
+using PortExchange =
+    std::function<ExchangeOutcome(ConfigProtocol& protocol, ConverterConfig& config)>;
 
 // Resolves `port` as the channel will (for the label), opens it, runs the
 // connect probe when `probe` is set, then `exchange`. With --trace every

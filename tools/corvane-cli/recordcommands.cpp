@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "clicommand.h"
-#include "configfile.h"
+#include "configinput.h"
 #include "configtext.h"
 #include "hextext.h"
 #include "parameterblock.h"
@@ -43,11 +43,20 @@ int RunDefault(const CommandContext& c) {
   return kExitOk;
 }
 
+// Shows what the codec makes of a file, even one that write refuses for the
+// form of its values: those refusals come as warnings first.
 int RunEncode(const CommandContext& c) {
   if (!c.ExpectArgs(1)) return kExitUsage;
-  const auto config = LoadConfigFile(c.args[0], c.streams);
-  if (!config) return kExitUsage;
-  c.streams.out << FormatHexBytes(EncodeParameterBlock(*config)) << "\n";
+  const CommandFile file = ReadCommandFile(c.args[0], c.streams.in);
+  ConfigText parsed = ParseConfigFileBytes(file.bytes, FactoryConfig(Build::English));
+  if (!parsed.readable) {
+    PrintConfigErrors(c.streams.err, file.name, parsed.errors);
+    return kExitUsage;
+  }
+  for (ConfigIssue& issue : parsed.errors) issue.message += " (write refuses this)";
+  PrintConfigWarnings(c.streams.err, file.name, parsed.errors);
+  PrintConfigWarnings(c.streams.err, file.name, parsed.warnings);
+  c.streams.out << FormatHexBytes(EncodeParameterBlock(parsed.config)) << "\n";
   return kExitOk;
 }
 

@@ -74,8 +74,9 @@ SimReply SimConverter::Answer(std::span<const std::uint8_t> frame) {
     answer = BuildReadReply();
   } else if (command == static_cast<std::uint8_t>(FrameCommand::WriteParameters) &&
              frame.size() == kParameterFrameSize) {
-    std::copy_n(frame.begin() + 4, kParameterBlockSize, m_block.begin());
-    reply.note = "write";
+    if (!m_options.forgetWrites)
+      std::copy_n(frame.begin() + 4, kParameterBlockSize, m_block.begin());
+    reply.note = m_options.forgetWrites ? "write, forgotten" : "write";
     answer = BuildAckBytes(command);
   } else if (Equals(frame, BuildProbeRequest(DeviceType(m_options.model)))) {
     reply.note = "probe";

@@ -30,7 +30,8 @@ class SimConverter {
 
   // Answers one complete request frame: a read with the block, a write by
   // storing its block and acknowledging it, the probe for this model with
-  // an acknowledgement; anything else, the other model's probe included,
+  // an acknowledgement (with --forget-writes the block stays as it was);
+  // anything else, the other model's probe included,
   // with silence. The one-shot faults (--stray, --flood, --vanish-after) are
   // spent on the first reply they apply to; ignored requests spend nothing
   // and store nothing.

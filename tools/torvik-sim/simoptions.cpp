@@ -40,6 +40,8 @@ Faults:
                        pseudo-terminal and exit (status 0)
   --flood BYTES        answer the next read request with BYTES garbage
                        bytes instead of the reply
+  --forget-writes      acknowledge writes but keep the block as it was, like
+                       a converter whose write did not take
 
 Other:
   --trace              log frames received and sent, in hex with a
@@ -129,7 +131,7 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
   };
   const std::pair<std::string_view, bool*> flags[] = {
       {"--silent", &o.silent}, {"--bad-check", &o.badCheck}, {"--stray-every", &o.strayEvery},
-      {"--wire", &o.wire},     {"--trace", &o.trace},
+      {"--wire", &o.wire},     {"--trace", &o.trace},        {"--forget-writes", &o.forgetWrites},
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {

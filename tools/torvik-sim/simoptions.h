@@ -39,6 +39,7 @@ struct SimOptions {
   bool wire = false;
   std::optional<std::size_t> vanishAfter;
   std::optional<std::size_t> flood;
+  bool forgetWrites = false;  // acknowledge writes but keep the block
   bool trace = false;
 };
 

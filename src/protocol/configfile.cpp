@@ -1,0 +1,93 @@
+#include "configfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
+
+namespace corvane {
+namespace {
+
+constexpr const char* kLimitText = "at most 1 MiB (a configuration takes a few hundred bytes)";
+
+ConfigFileBytes Refused(std::string message, std::string expected = {}) {
+  return {{}, ConfigIssue{0, std::move(message), std::move(expected)}};
+}
+
+ConfigFileBytes TooLarge() {
+  return Refused("is larger than 1 MiB", kLimitText);
+}
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+ConfigFileBytes ReadConfigFile(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0) return Refused(std::string("cannot be opened: ") + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0)
+    return Refused(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return Refused("is a directory", "a configuration file");
+  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kConfigFileLimit)
+    return TooLarge();
+
+  ConfigFileBytes bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Refused(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    bytes.text.append(buffer, static_cast<std::size_t>(n));
+    // A device or a pipe may never end.
+    if (bytes.text.size() > kConfigFileLimit) return TooLarge();
+  }
+  return bytes;
+}
+
+ConfigFileBytes ReadConfigStream(std::istream& in) {
+  ConfigFileBytes bytes;
+  char buffer[16384];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.text.size() > kConfigFileLimit) return TooLarge();
+  }
+  if (in.bad()) return Refused("cannot be read");
+  return bytes;
+}
+
+ConfigText ParseConfigFileBytes(const ConfigFileBytes& bytes, const ConverterConfig& base) {
+  if (!bytes.error) return ParseConfigText(bytes.text, base);
+  ConfigText result;
+  result.config = base;
+  result.readable = false;
+  result.errors.push_back(*bytes.error);
+  return result;
+}
+
+ConfigText LoadConfigFile(const std::string& path, const ConverterConfig& base) {
+  return ParseConfigFileBytes(ReadConfigFile(path), base);
+}
+
+ConfigText LoadConfigFileOverFactory(const std::string& path) {
+  return LoadConfigFile(path, FactoryConfig(Build::English));
+}
+
+}  // namespace corvane
