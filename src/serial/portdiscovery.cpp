@@ -1,5 +1,6 @@
 #include "portdiscovery.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -131,6 +132,24 @@ std::vector<fs::path> FolderEntries(const fs::path& folder) {
   return entries;
 }
 
+// True when fdinfo says the descriptor was opened with O_PATH: it names the
+// file without giving access to it. Without fdinfo it counts as a real open.
+bool PathOnlyDescriptor(const fs::path& fdinfo) {
+  std::ifstream file(fdinfo);
+  constexpr std::string_view kFlags = "flags:";
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with(kFlags)) continue;
+    std::string_view digits(line);
+    digits.remove_prefix(kFlags.size());
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+      digits.remove_prefix(1);
+    unsigned long flags = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), flags, 8);
+    return ec == std::errc{} && (flags & O_PATH) != 0;
+  }
+  return false;
+}
+
 std::string CanonicalOrSelf(const std::string& path) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(path, ec);
@@ -249,13 +268,18 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Dev
       std::error_code linkError;
       const fs::path opened = fs::read_symlink(fd, linkError);
       if (linkError || opened.string() != target) continue;
-      holders.push_back({pid, ReadFirstLine(process / "comm").value_or("?")});
+      if (PathOnlyDescriptor(process / "fdinfo" / fd.filename())) continue;
+      holders.push_back({pid, ProcessCommand(pid, roots)});
       break;
     }
   }
   std::sort(holders.begin(), holders.end(),
             [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
   return holders;
+}
+
+std::string ProcessCommand(pid_t pid, const DeviceRoots& roots) {
+  return ReadFirstLine(fs::path(roots.procDir) / std::to_string(pid) / "comm").value_or("?");
 }
 
 std::string FormatMode(mode_t mode) {

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "scopedenv.h"
 #include "cli.h"
+#include "scopedenv.h"
+#include "tempdir.h"
 
 namespace corvane::test {
 
@@ -35,45 +36,6 @@ inline CliRun RunCliWith(const std::vector<std::string>& args, const CliEnvironm
 inline CliRun RunCliPlain(const std::vector<std::string>& args, const std::string& input = {}) {
   return RunCliWith(args, {}, input);
 }
-
-// A fresh folder, removed with everything in it at the end of the scope.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-  // Writes `text` to the relative path, making the folders on the way.
-  std::string Write(const std::string& relative, const std::string& text) const {
-    const std::filesystem::path file = m_path + "/" + relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file.string();
-  }
-
-  // A symbolic link at the relative path pointing to `target` (taken as
-  // it is, so relative targets stay relative).
-  std::string Link(const std::string& relative, const std::string& target) const {
-    const std::filesystem::path link = m_path + "/" + relative;
-    std::filesystem::create_directories(link.parent_path());
-    std::filesystem::create_symlink(target, link);
-    return link.string();
-  }
-
- private:
-  std::string m_path;
-};
-
 
 // A pseudo-terminal whose master this object holds; the slave is a real
 // terminal device nobody has opened yet.
