@@ -15,6 +15,15 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// A device path as the box shows it: one that would fill the screen (a
+// hand-edited port map can hold anything) keeps its two ends.
+QString PathText(const std::string& path) {
+  constexpr qsizetype kLongest = 120;
+  const QString text = Q(path);
+  if (text.size() <= kLongest) return text;
+  return text.left(kLongest / 2) + QChar(0x2026) + text.right(kLongest / 2 - 1);
+}
+
 // "minicom (PID 4242), picocom (PID 4250)".
 QString Holders(const std::vector<DeviceHolder>& holders) {
   QStringList named;
@@ -24,7 +33,7 @@ QString Holders(const std::vector<DeviceHolder>& holders) {
 }
 
 QString BusyText(const OpenFailure& f) {
-  const QString device = Q(f.device);
+  const QString device = PathText(f.device);
   QString text;
   if (f.busy.lockReadError != 0) {
     text = Tr("%1 is busy: its lock file %2 cannot be read. If no program uses the port, remove "
@@ -50,7 +59,7 @@ QString BusyText(const OpenFailure& f) {
 }
 
 QString PermissionText(const OpenFailure& f) {
-  const QString device = Q(f.device);
+  const QString device = PathText(f.device);
   const QString group = Q(f.facts.status.groupName);
   switch (f.permission) {
     case PermissionCase::JoinGroup:
@@ -76,7 +85,7 @@ QString PermissionText(const OpenFailure& f) {
 }  // namespace
 
 QString OpenFailureText(const OpenFailure& f) {
-  const QString device = Q(f.device);
+  const QString device = PathText(f.device);
   switch (f.cause) {
     case OpenFailureCause::Busy:
       return BusyText(f);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "holderprocess.h"
+#include "portstate.h"
 #include "tempdir.h"
 
 namespace corvane {
@@ -19,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
-
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::string PidText(pid_t pid) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
-  return text;
-}
 
 TEST(LockFileName, IsThePathBelowDevWithSlashesReplaced) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
@@ -59,8 +47,8 @@ TEST_F(PortLockTest, HoldsThePidAsTenDigitsUntilReleased) {
   BusyDetail busy;
   ASSERT_TRUE(Acquire(busy));
   EXPECT_EQ(m_lock.Path(), LockPath());
-  EXPECT_EQ(Contents(LockPath()), PidText(::getpid()));
-  EXPECT_EQ(Contents(LockPath()).size(), 11u);
+  EXPECT_EQ(test::FileText(LockPath()), test::LockText(::getpid()));
+  EXPECT_EQ(test::FileText(LockPath()).size(), 11u);
   struct stat info {};
   ASSERT_EQ(::stat(LockPath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u) << "other users' programs must be able to read it";
@@ -83,15 +71,15 @@ TEST_F(PortLockTest, OthersLockFilesDecide) {
     pid_t named;  // the process the refusal names, 0 for none
   };
   const std::vector<Case> cases = {
-      {"a live process", PidText(live.Pid()), true, live.Pid()},
-      {"this process: another channel of it", PidText(::getpid()), true, ::getpid()},
+      {"a live process", test::LockText(live.Pid()), true, live.Pid()},
+      {"this process: another channel of it", test::LockText(::getpid()), true, ::getpid()},
       {"written by hand, no padding", std::to_string(live.Pid()) + "\n", true, live.Pid()},
-      {"an ended process", PidText(ended), false, 0},
+      {"an ended process", test::LockText(ended), false, 0},
       {"not a PID", "hello\n", false, 0},
       {"empty", "", false, 0},
-      {"a PID and more", PidText(live.Pid()) + "minicom\n", false, 0},
+      {"a PID and more", test::LockText(live.Pid()) + "minicom\n", false, 0},
       {"binary", std::string("\x01\x02\x03\x04", 4), false, 0},
-      {"zero", PidText(0), false, 0},
+      {"zero", test::LockText(0), false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,10 +92,10 @@ TEST_F(PortLockTest, OthersLockFilesDecide) {
       ASSERT_EQ(busy.holders.size(), 1u);
       EXPECT_EQ(busy.holders[0].pid, c.named);
       EXPECT_NE(busy.holders[0].command, "?");
-      EXPECT_EQ(Contents(LockPath()), c.contents) << "another's lock is left alone";
+      EXPECT_EQ(test::FileText(LockPath()), c.contents) << "another's lock is left alone";
       EXPECT_EQ(m_lock.Path(), "");
     } else {
-      EXPECT_EQ(Contents(LockPath()), PidText(::getpid())) << "a stale lock is replaced";
+      EXPECT_EQ(test::FileText(LockPath()), test::LockText(::getpid())) << "a stale lock is replaced";
       m_lock.Release();
       EXPECT_FALSE(fs::exists(LockPath()));
     }
@@ -128,12 +116,12 @@ TEST_F(PortLockTest, UnreadableLockMakesThePortBusy) {
 }
 
 TEST_F(PortLockTest, ALinkInTheLocksPlaceIsNotFollowed) {
-  const std::string elsewhere = m_dir.Write("elsewhere", PidText(::getpid()));
+  const std::string elsewhere = m_dir.Write("elsewhere", test::LockText(::getpid()));
   m_dir.Link("LCK..ttyUSB0", elsewhere);
   BusyDetail busy;
   EXPECT_FALSE(Acquire(busy));
   EXPECT_EQ(busy.lockReadError, ELOOP);
-  EXPECT_EQ(Contents(elsewhere), PidText(::getpid()));
+  EXPECT_EQ(test::FileText(elsewhere), test::LockText(::getpid()));
 }
 
 TEST_F(PortLockTest, NoLockFolderOrNoDeviceNameGoesOnWithoutALock) {
@@ -153,9 +141,9 @@ TEST_F(PortLockTest, ReleaseLeavesALockThatIsNoLongerOurs) {
   BusyDetail busy;
   ASSERT_TRUE(Acquire(busy));
   // Someone wrongly took it over: their lock stays.
-  m_dir.Write("LCK..ttyUSB0", PidText(1));
+  m_dir.Write("LCK..ttyUSB0", test::LockText(1));
   m_lock.Release();
-  EXPECT_EQ(Contents(LockPath()), PidText(1));
+  EXPECT_EQ(test::FileText(LockPath()), test::LockText(1));
 }
 
 TEST_F(PortLockTest, MovesWithItsOwner) {

@@ -14,6 +14,7 @@
 
 #include "holderprocess.h"
 #include "portname.h"
+#include "portstate.h"
 #include "ptypair.h"
 #include "scopedenv.h"
 #include "tempdir.h"
@@ -23,6 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::PtyPair;
+using test::FileText;
+using test::LockText;
 using test::ScopedEnv;
 
 // The terminal's exclusive-use flag as the kernel holds it.
@@ -270,26 +273,13 @@ TEST_F(OpenTest, DestructorReleasesTheDevice) {
 
 // ---- Whose port it is ------------------------------------------------------
 
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string LockText(pid_t pid) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
-  return text;
-}
-
 // The channel's lock files go to a folder of the test's own.
 class OwnershipTest : public OpenTest {
  protected:
   void SetUp() override { m_port.SetLockDirectory(m_locks.Path()); }
 
   // LCK..pts_N for the pseudo-terminal.
-  std::string LockPath() const {
-    return m_locks / ("LCK.." + m_pty.SlavePath().substr(5).replace(3, 1, "_"));
-  }
+  std::string LockPath() const { return test::LockPathOf(m_pty.SlavePath(), m_locks.Path()); }
 
   test::TempDir m_locks;
 };

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <memory>
 #include <regex>
+#include <filesystem>
 
 #include "clitesting.h"
+#include "portdiscovery.h"
 #include "portmap.h"
+#include "portstate.h"
 #include "serialcomm.h"
 #include "simprocess.h"
 
@@ -64,10 +67,11 @@ class CliSimTest : public testing::Test {
   }
 
   CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    return test::RunCliWith(args, {&m_map, m_roots}, input);
+    return test::RunCliWith(args, {&m_map, m_roots, m_locks.Path()}, input);
   }
 
   test::TempDir m_dir;
+  test::TempDir m_locks;
   std::vector<std::unique_ptr<test::ScopedEnv>> m_env;
   std::vector<std::unique_ptr<SimProcess>> m_sims;
   const std::string m_settings = m_dir / "config/CORVANE/CORVANE.conf";
@@ -202,12 +206,46 @@ TEST_F(CliSimTest, BatchStatusIsTheWorstOfThePorts) {
 TEST_F(CliSimTest, PortHeldByAnotherChannelIsReportedBusy) {
   const std::string port = StartSim({});
   CSerialComm holder;
+  holder.SetLockDirectory(m_locks.Path());
   ASSERT_TRUE(holder.Open(port));
   const CliRun r = Cli({"read", "--port", port});
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: another program has it open\n");
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: another program has it open (" +
+                       ProcessCommand(::getpid()) + ", PID " + std::to_string(::getpid()) +
+                       ", lock file " + holder.LockFile() + ")\n");
   holder.Close();
   EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+TEST_F(CliSimTest, UnreadableLockFileMakesThePortBusy) {
+  const std::string port = StartSim({});
+  const std::string lock = test::LockPathOf(port, m_locks.Path());
+  std::filesystem::create_directory(lock);  // root reads any file, but no folder
+  const CliRun r = Cli({"read", "--port", port});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: its lock file " + lock +
+                       " cannot be read (Is a directory); if no program uses the port, remove "
+                       "that file\n");
+  std::filesystem::remove(lock);
+  EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+// A busy USB adapter on a machine where ModemManager runs: the advice says
+// how to keep ModemManager away from it.
+TEST_F(CliSimTest, BusyAdapterThatModemManagerMayProbe) {
+  const std::string port = StartSim({});
+  const std::string adapter = m_dir.Link("dev/ttyUSB0", port);
+  m_dir.Write("proc/812/comm", "ModemManager\n");
+  CSerialComm holder;
+  holder.SetLockDirectory(m_locks.Path());
+  ASSERT_TRUE(holder.Open(port));
+  const CliRun r = Cli({"read", "--port", adapter});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_TRUE(Contains(r.err, adapter + " is busy: another program has it open (")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "; ModemManager (PID 812) runs and may be probing this adapter: a "
+                              "udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it "
+                              "alone ('corvane-cli ports' shows the rule)\n"))
+      << r.err;
 }
 
 TEST_F(CliSimTest, ComNamesGoThroughTheEnvironmentThenThePortMap) {
