@@ -158,11 +158,11 @@
     </message>
     <message>
         <source>%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.</source>
-        <translation>%1 正被占用：%2 已打开它（锁文件 %3）。请关闭该程序后重新连接。</translation>
+        <translation>%1 正被占用：%2已打开它（锁文件 %3）。请关闭该程序后重新连接。</translation>
     </message>
     <message>
         <source>%1 is busy: %2 has it open. Close that program, then connect again.</source>
-        <translation>%1 正被占用：%2 已打开它。请关闭该程序后重新连接。</translation>
+        <translation>%1 正被占用：%2已打开它。请关闭该程序后重新连接。</translation>
     </message>
     <message>
         <source>%1 is busy: another program has it open. Close that program, then connect again.</source>

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -150,6 +151,22 @@ bool PathOnlyDescriptor(const fs::path& fdinfo) {
   return false;
 }
 
+// The descriptors of the process in `process` (a /proc folder) open on
+// `target` (a real path); only the first with `firstOnly`.
+std::vector<int> DescriptorsOn(const fs::path& process, const std::string& target,
+                               bool firstOnly) {
+  std::vector<int> found;
+  for (const fs::path& fd : FolderEntries(process / "fd")) {
+    std::error_code linkError;
+    const fs::path opened = fs::read_symlink(fd, linkError);
+    if (linkError || opened.string() != target) continue;
+    if (PathOnlyDescriptor(process / "fdinfo" / fd.filename())) continue;
+    found.push_back(std::atoi(fd.filename().c_str()));
+    if (firstOnly) break;
+  }
+  return found;
+}
+
 std::string CanonicalOrSelf(const std::string& path) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(path, ec);
@@ -264,18 +281,18 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Dev
     pid_t pid = 0;
     const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (parseError != std::errc{} || end != name.data() + name.size()) continue;
-    for (const fs::path& fd : FolderEntries(process / "fd")) {
-      std::error_code linkError;
-      const fs::path opened = fs::read_symlink(fd, linkError);
-      if (linkError || opened.string() != target) continue;
-      if (PathOnlyDescriptor(process / "fdinfo" / fd.filename())) continue;
+    if (!DescriptorsOn(process, target, true).empty())
       holders.push_back({pid, ProcessCommand(pid, roots)});
-      break;
-    }
   }
   std::sort(holders.begin(), holders.end(),
             [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
   return holders;
+}
+
+std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,
+                                   const DeviceRoots& roots) {
+  return DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), CanonicalOrSelf(device),
+                       false);
 }
 
 std::string ProcessCommand(pid_t pid, const DeviceRoots& roots) {

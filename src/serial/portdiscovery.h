@@ -96,6 +96,11 @@ bool UartPresent(const std::string& device, const DeviceRoots& roots = {});
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
                                             const DeviceRoots& roots = {});
 
+// The descriptors through which process `pid` holds `device` open, as
+// FindDeviceHolders counts them (O_PATH ones left out), in no set order.
+std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,
+                                   const DeviceRoots& roots = {});
+
 // The name of process `pid` as procDir/PID/comm gives it; "?" when unknown.
 std::string ProcessCommand(pid_t pid, const DeviceRoots& roots = {});
 

@@ -93,7 +93,13 @@ TakenTerminal TakeTerminal(int fd, const std::string& realDevice, const LineSett
     return taken;
   }
   int exclusive = 0;
-  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0 &&
+      DeviceDescriptors(::getpid(), realDevice) != std::vector<int>{fd}) {
+    // A terminal already marked exclusive is someone else's, unless nobody
+    // but this new descriptor has it open: then the mark is a leftover of a
+    // program that ended without taking it back (a pseudo-terminal keeps it
+    // while its other end lives), taken over here and taken back at the
+    // close like one set here.
     taken.error = EBUSY;
     return taken;
   }

@@ -46,7 +46,10 @@ class CSerialComm : public ByteChannel {
   //   - another channel holds it, or another program has made it exclusive
   //     (TIOCEXCL), which root could otherwise walk past.
   // The channel makes the terminal exclusive itself and takes that back at
-  // the close; it never clears an exclusive flag it did not set.
+  // the close; it never clears an exclusive flag that a holder set. A flag
+  // left on a terminal that nobody holds any more (a program killed on a
+  // pseudo-terminal) counts as the channel's own once it has opened past it,
+  // which only root can.
   bool Open(const std::string& name, SerialError* error = nullptr);
 
   // As above, after storing the speed, byte size (5..8), parity code (0

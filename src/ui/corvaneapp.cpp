@@ -75,7 +75,11 @@ int RunCorvane(int argc, char** argv, Build build) {
     QObject::connect(&*stopNotifier, &QSocketNotifier::activated, &app, [&stopNotifier] {
       // The signal stays pending, so the descriptor stays readable.
       stopNotifier->setEnabled(false);
-      QCoreApplication::quit();
+      // Not quit(), which a window may refuse: the desktop is going. Every
+      // event loop ends, an exchange under way still runs to its end (and
+      // a successful Read or Write saves the profile), no box waits for a
+      // click any more, and the window's destructor closes the port.
+      QCoreApplication::exit(0);
     });
   }
   // Both builds share one profile under this name.

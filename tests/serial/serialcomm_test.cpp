@@ -386,6 +386,33 @@ TEST_F(OwnershipTest, AnExclusiveFlagItDidNotSetIsNeitherPassedNorCleared) {
   EXPECT_FALSE(ExclusiveFlag(m_pty.Slave()));
 }
 
+// A program killed while it had the terminal: its exclusive flag stays on a
+// pseudo-terminal whose other end lives on. With nobody holding the
+// terminal any more, root takes the flag over and takes it back at the
+// close, so that the next user's program is not locked out.
+TEST(LeftoverExclusiveFlagTest, IsTakenOverAndBackWhenNobodyHoldsTheTerminal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root opens past an exclusive flag";
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  {
+    test::HolderProcess killed(slave, O_RDWR | O_NOCTTY, /*exclusive=*/true);
+    ASSERT_TRUE(killed.Holding());
+  }
+  ASSERT_TRUE(test::ExclusiveFlag(slave)) << "the flag outlives its holder";
+
+  test::TempDir locks;
+  CSerialComm port;
+  port.SetLockDirectory(locks.Path());
+  SerialError error;
+  ASSERT_TRUE(port.Open(slave, 57600, 8, 0, 0, &error)) << error.what();
+  port.Close();
+  EXPECT_FALSE(test::ExclusiveFlag(slave));
+  ::close(master);
+}
+
 TEST(SerialErrorTest, ReadsWellForTheUser) {
   EXPECT_STREQ(SerialError(EACCES, "/dev/ttyUSB0").what(), "/dev/ttyUSB0: Permission denied");
   EXPECT_STREQ(SerialError(EIO, "").what(), "Input/output error");

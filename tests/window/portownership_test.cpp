@@ -66,7 +66,7 @@ TEST_F(PortOwnershipTest, BusyPortBoxNamesTheHolderInTheBuildsLanguage) {
     Connect();
     EXPECT_FALSE(sheet->Port().IsOpen());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], c.text);
+    EXPECT_EQ(boxes.texts[0].toStdString(), c.text.toStdString());
   }
   EXPECT_TRUE(holder.IsOpen()) << "the refusal took nothing from the holder";
 }
@@ -166,9 +166,11 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
       {with(OpenFailureCause::Other, [](OpenFailure& f) { f.osError = EINVAL; }),
        "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},
   };
-  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure), QString::fromUtf8(c.english));
+  for (const Case& c : cases)
+    EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.english);
   QTranslator* chinese = InstallChineseTranslation(*QCoreApplication::instance());
-  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure), QString::fromUtf8(c.chinese));
+  for (const Case& c : cases)
+    EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.chinese);
   QCoreApplication::removeTranslator(chinese);
 }
 
@@ -201,7 +203,9 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   EXPECT_TRUE(ComToolTip(1).contains(QStringLiteral("gone while connected"))) << ComToolTip(1).toStdString();
   EXPECT_TRUE(sheet->DeviceBar().PortList().toolTip().contains(QStringLiteral("gone")));
 
+  // udev removes the stable name of an adapter that has gone. Then
   // Disconnect: the window is as after any disconnect, the lock is gone.
+  fs::remove(stableName);
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
@@ -213,7 +217,6 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   SimProcess replugged;
   StartConverter({}, replugged);
   qunsetenv("CORVANE_COM1");
-  fs::remove(stableName);
   byId.Link("usb-TORVIK_A-if00-port0", replugged.PtyPath());
   boxes.texts.clear();
   Connect();

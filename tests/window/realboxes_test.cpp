@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +70,8 @@ class BoxCloser : public QObject {
  private:
   void Look() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
+    // A box that was sent its key press stays up until the press arrives.
+    if (box == nullptr || box == m_handled) {
       m_waitingSince.reset();
       return;
     }
@@ -79,6 +81,7 @@ class BoxCloser : public QObject {
     boxes.push_back({box->windowTitle(), box->text(), box->isModal(), active,
                      box->parentWidget() == &m_sheet});
     m_waitingSince.reset();
+    m_handled = box;
     if (active) {
       test::XdoTool(Display(), {"key", "Return"});
     } else {
@@ -89,6 +92,7 @@ class BoxCloser : public QObject {
   QWidget& m_sheet;
   QTimer m_timer;
   std::optional<Clock::time_point> m_waitingSince;
+  QPointer<QMessageBox> m_handled;
 };
 
 class RealBoxesTest : public testing::Test {
