@@ -8,8 +8,7 @@
 
 namespace corvane {
 
-FdWait WaitForFd(int fd, short events, std::chrono::steady_clock::time_point deadline,
-                 int stopFd) {
+FdWait WaitForFd(int fd, short events, std::chrono::steady_clock::time_point deadline, int stopFd) {
   using namespace std::chrono;
   constexpr milliseconds kLongestPoll{std::numeric_limits<int>::max()};
   for (;;) {

@@ -96,8 +96,8 @@ std::optional<ModemManagerProbe> FindModemManagerProbe(const std::string& device
 std::string ModemManagerIgnoreRule(const ModemManagerProbe& probe) {
   constexpr std::string_view kIgnore = "ENV{ID_MM_DEVICE_IGNORE}=\"1\"";
   if (!probe.usbVendor.empty() && !probe.usbProduct.empty()) {
-    return "ATTRS{idVendor}==\"" + probe.usbVendor + "\", ATTRS{idProduct}==\"" +
-           probe.usbProduct + "\", " + std::string(kIgnore);
+    return "ATTRS{idVendor}==\"" + probe.usbVendor + "\", ATTRS{idProduct}==\"" + probe.usbProduct +
+           "\", " + std::string(kIgnore);
   }
   return "KERNEL==\"" + probe.ttyName + "\", " + std::string(kIgnore);
 }

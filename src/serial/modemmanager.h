@@ -16,11 +16,11 @@ namespace corvane {
 
 // A device that the running ModemManager may probe.
 struct ModemManagerProbe {
-  pid_t pid = 0;            // ModemManager's
-  std::string device;       // as the caller named it
-  std::string ttyName;      // "ttyUSB0"
-  std::string usbVendor;    // "0403"; empty when sysfs does not tell
-  std::string usbProduct;   // "6001"
+  pid_t pid = 0;           // ModemManager's
+  std::string device;      // as the caller named it
+  std::string ttyName;     // "ttyUSB0"
+  std::string usbVendor;   // "0403"; empty when sysfs does not tell
+  std::string usbProduct;  // "6001"
 };
 
 // The PID of the running ModemManager, found by name in procDir; nullopt

@@ -76,8 +76,8 @@ OpenFailure DiagnoseOpenFailure(const SerialError& error, const ResolvedPort& re
                                 const DeviceRoots& roots) {
   const bool busy = error.OsError() == EBUSY;
   const bool findHolders = busy && error.Busy().holders.empty();
-  OpenFailure failure =
-      ClassifyOpenFailure(error, GatherDeviceFacts(error.DevicePath(), roots, findHolders), resolved);
+  OpenFailure failure = ClassifyOpenFailure(
+      error, GatherDeviceFacts(error.DevicePath(), roots, findHolders), resolved);
   if (busy) failure.modemManager = FindModemManagerProbe(error.DevicePath(), roots);
   return failure;
 }

@@ -42,11 +42,11 @@ enum class OpenFailureCause {
 };
 
 enum class PermissionCase {
-  PathRefused,      // a folder on the way refuses, the device is not even seen
-  JoinGroup,        // the device's group gives access and the user is not in it
-  LogInAgain,       // the account is in that group, this session not yet
-  RefusedInGroup,   // in the group and still refused
-  OwnerOnly,        // no group gives access: only the owner may open it
+  PathRefused,     // a folder on the way refuses, the device is not even seen
+  JoinGroup,       // the device's group gives access and the user is not in it
+  LogInAgain,      // the account is in that group, this session not yet
+  RefusedInGroup,  // in the group and still refused
+  OwnerOnly,       // no group gives access: only the owner may open it
 };
 
 struct OpenFailure {

@@ -153,8 +153,7 @@ bool PathOnlyDescriptor(const fs::path& fdinfo) {
 
 // The descriptors of the process in `process` (a /proc folder) open on
 // `target` (a real path); only the first with `firstOnly`.
-std::vector<int> DescriptorsOn(const fs::path& process, const std::string& target,
-                               bool firstOnly) {
+std::vector<int> DescriptorsOn(const fs::path& process, const std::string& target, bool firstOnly) {
   std::vector<int> found;
   for (const fs::path& fd : FolderEntries(process / "fd")) {
     std::error_code linkError;
@@ -289,8 +288,7 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Dev
   return holders;
 }
 
-std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,
-                                   const DeviceRoots& roots) {
+std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device, const DeviceRoots& roots) {
   return DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), CanonicalOrSelf(device),
                        false);
 }

@@ -23,8 +23,8 @@ struct DeviceHolder {
 
 // What made an open refuse a port as busy, as far as the open could tell.
 struct BusyDetail {
-  std::string lockFile;  // the UUCP lock file that makes it busy; empty when none does
-  int lockReadError = 0;  // errno when that file could not be read
+  std::string lockFile;               // the UUCP lock file that makes it busy; empty when none does
+  int lockReadError = 0;              // errno when that file could not be read
   std::vector<DeviceHolder> holders;  // the process the lock file names, or those seen
                                       // holding the device; empty when unknown
 };

@@ -100,7 +100,8 @@ QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
                             std::span<const QByteArrayView> keys, QByteArrayView lines) {
   // An editor may have put a byte-order mark in front of the first line;
   // it stays where it is and hides no section header.
-  const QByteArrayView mark = text.startsWith(kUtf8Bom) ? text.first(kUtf8Bom.size()) : text.first(0);
+  const QByteArrayView mark =
+      text.startsWith(kUtf8Bom) ? text.first(kUtf8Bom.size()) : text.first(0);
   text = text.sliced(mark.size());
   std::vector<QByteArrayView> input = SplitLines(text);
   std::vector<QByteArrayView> output;

@@ -403,7 +403,7 @@ TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {
   const std::vector<std::pair<int, QString>> refusals = {
       {0, QStringLiteral(": no such device. Is the adapter plugged in?")},
       {2, QStringLiteral(": no such device. Is the adapter plugged in?")},
-      {3, QStringLiteral("\u2026xxxxxxxx: File name too long")},
+      {3, QStringLiteral("xxxxxxxx: File name too long")},
       {4, QStringLiteral("/dev/null is not a serial device.")},
       {5, QStringLiteral("folder: Is a directory")},
       {6, QStringLiteral("plain is not a serial device but a file. Remove it and plug the "

@@ -23,12 +23,9 @@ using test::TempDir;
 
 TEST(LockFileName, IsThePathBelowDevWithSlashesReplaced) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"/dev/ttyUSB0", "LCK..ttyUSB0"},
-      {"/dev/ttyS0", "LCK..ttyS0"},
-      {"/dev/pts/3", "LCK..pts_3"},
-      {"/dev/usb/tts/0", "LCK..usb_tts_0"},
-      {"/dev/", std::nullopt},
-      {"/tmp/ttyUSB0", std::nullopt},
+      {"/dev/ttyUSB0", "LCK..ttyUSB0"},  {"/dev/ttyS0", "LCK..ttyS0"},
+      {"/dev/pts/3", "LCK..pts_3"},      {"/dev/usb/tts/0", "LCK..usb_tts_0"},
+      {"/dev/", std::nullopt},           {"/tmp/ttyUSB0", std::nullopt},
       {"/device/ttyUSB0", std::nullopt},
   };
   for (const auto& [device, name] : cases) EXPECT_EQ(LockFileName(device), name) << device;
@@ -95,7 +92,8 @@ TEST_F(PortLockTest, OthersLockFilesDecide) {
       EXPECT_EQ(test::FileText(LockPath()), c.contents) << "another's lock is left alone";
       EXPECT_EQ(m_lock.Path(), "");
     } else {
-      EXPECT_EQ(test::FileText(LockPath()), test::LockText(::getpid())) << "a stale lock is replaced";
+      EXPECT_EQ(test::FileText(LockPath()), test::LockText(::getpid()))
+          << "a stale lock is replaced";
       m_lock.Release();
       EXPECT_FALSE(fs::exists(LockPath()));
     }
@@ -154,9 +152,7 @@ TEST_F(PortLockTest, MovesWithItsOwner) {
   EXPECT_EQ(moved.Path(), LockPath());
   m_lock.Release();
   EXPECT_TRUE(fs::exists(LockPath())) << "the moved-from lock owns nothing";
-  {
-    PortLock scoped = std::move(moved);
-  }
+  { PortLock scoped = std::move(moved); }
   EXPECT_FALSE(fs::exists(LockPath()));
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "holderprocess.h"
+#include "portdiscovery.h"
 #include "portname.h"
 #include "portstate.h"
 #include "ptypair.h"
@@ -23,9 +24,9 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-using test::PtyPair;
 using test::FileText;
 using test::LockText;
+using test::PtyPair;
 using test::ScopedEnv;
 
 // The terminal's exclusive-use flag as the kernel holds it.
@@ -355,9 +356,9 @@ TEST_F(OwnershipTest, AnotherProgramHoldingTheDeviceWithoutALockIsNamed) {
     if (c.refused) {
       EXPECT_EQ(error.OsError(), EBUSY);
       EXPECT_EQ(error.Busy().lockFile, "");
-      EXPECT_EQ(error.Busy().holders, (std::vector<DeviceHolder>{
-                                          {holder.Pid(), FileText("/proc/self/comm").substr(
-                                                             0, FileText("/proc/self/comm").size() - 1)}}));
+      EXPECT_EQ(error.Busy().holders,
+                (std::vector<DeviceHolder>{{holder.Pid(), ProcessCommand(holder.Pid())}}));
+      EXPECT_NE(error.Busy().holders[0].command, "?");
       EXPECT_FALSE(std::filesystem::exists(LockPath()));
       // Root opens past the holder's exclusive flag; the refusal must leave
       // it as it was.

@@ -1,6 +1,6 @@
 // Reads and writes with their time-outs over real pseudo-terminals.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>

@@ -93,8 +93,8 @@ XSession::XSession() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  m_server = Spawn({"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0",
-                    "1280x1024x24", "-nolisten", "tcp"},
+  m_server = Spawn({"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp"},
                    {}, &actions);
   ::close(number[1]);
   std::string digits;
@@ -131,8 +131,7 @@ XSession::~XSession() {
   Stop(m_server);
 }
 
-std::string XdoTool(const std::string& display, const std::vector<std::string>& args,
-                    int* status) {
+std::string XdoTool(const std::string& display, const std::vector<std::string>& args, int* status) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv, display, status);

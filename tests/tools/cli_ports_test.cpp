@@ -219,9 +219,9 @@ TEST_F(CliPortsTest, PortsNamesTheAdaptersModemManagerMayProbe) {
   struct stat acm {};
   ASSERT_EQ(::stat(m_other.SlavePath().c_str(), &acm), 0);
   m_roots.udevDataDir = m_dir / "udev";
-  m_dir.Write("udev/c" + std::to_string(major(acm.st_rdev)) + ":" +
-                  std::to_string(minor(acm.st_rdev)),
-              "S:serial/by-id/usb-Modem\nE:ID_MM_DEVICE_IGNORE=1\nE:ID_VENDOR=Modem\n");
+  m_dir.Write(
+      "udev/c" + std::to_string(major(acm.st_rdev)) + ":" + std::to_string(minor(acm.st_rdev)),
+      "S:serial/by-id/usb-Modem\nE:ID_MM_DEVICE_IGNORE=1\nE:ID_VENDOR=Modem\n");
 
   EXPECT_FALSE(Contains(Cli({"ports"}).out, "ModemManager")) << "it does not run yet";
 

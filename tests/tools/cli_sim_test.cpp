@@ -6,9 +6,9 @@
 #include <QString>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <regex>
-#include <filesystem>
 
 #include "clitesting.h"
 #include "portdiscovery.h"
@@ -242,9 +242,10 @@ TEST_F(CliSimTest, BusyAdapterThatModemManagerMayProbe) {
   const CliRun r = Cli({"read", "--port", adapter});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_TRUE(Contains(r.err, adapter + " is busy: another program has it open (")) << r.err;
-  EXPECT_TRUE(Contains(r.err, "; ModemManager (PID 812) runs and may be probing this adapter: a "
-                              "udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it "
-                              "alone ('corvane-cli ports' shows the rule)\n"))
+  EXPECT_TRUE(Contains(r.err,
+                       "; ModemManager (PID 812) runs and may be probing this adapter: a "
+                       "udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it "
+                       "alone ('corvane-cli ports' shows the rule)\n"))
       << r.err;
 }
 

@@ -182,8 +182,8 @@ TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterCtrlC) {
   // its group.
   ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(m_config.Path().c_str(), 0777), 0);
-  BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                         "--clear-groups", CORVANE_CLI_PATH, "read", "--port", port},
+  BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                         CORVANE_CLI_PATH, "read", "--port", port},
                         Env());
   const std::optional<int> otherStatus = other.WaitForExit(20s);
   // setpriv's own status when it cannot start the program as that user.

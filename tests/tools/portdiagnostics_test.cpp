@@ -150,14 +150,22 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
     std::string line;
   };
   const std::vector<BusyCase> cases = {
-      {"a live lock", {lock, 0, {{4242, "minicom"}}}, {},
+      {"a live lock",
+       {lock, 0, {{4242, "minicom"}}},
+       {},
        "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242, lock file " + lock +
            ")"},
-      {"the channel's own finding wins over a later look", {{}, 0, {{7, "picocom"}}},
-       {{8, "bash"}}, "/dev/ttyUSB0 is busy: another program has it open (picocom, PID 7)"},
-      {"only the later look knows", {}, {{8, "bash"}},
+      {"the channel's own finding wins over a later look",
+       {{}, 0, {{7, "picocom"}}},
+       {{8, "bash"}},
+       "/dev/ttyUSB0 is busy: another program has it open (picocom, PID 7)"},
+      {"only the later look knows",
+       {},
+       {{8, "bash"}},
        "/dev/ttyUSB0 is busy: another program has it open (bash, PID 8)"},
-      {"an unreadable lock", {lock, EACCES, {}}, {},
+      {"an unreadable lock",
+       {lock, EACCES, {}},
+       {},
        "/dev/ttyUSB0 is busy: its lock file " + lock +
            " cannot be read (Permission denied); if no program uses the port, remove that file"},
   };

@@ -103,13 +103,17 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "again.",
        "/dev/ttyUSB0 正被占用：另一个程序已打开它。请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
-            [](OpenFailure& f) { f.busy.holders = {{4242, "minicom"}, {4250, "picocom"}}; }),
+            [](OpenFailure& f) {
+              f.busy.holders = {{4242, "minicom"}, {4250, "picocom"}};
+            }),
        "/dev/ttyUSB0 is busy: minicom (PID 4242), picocom (PID 4250) has it open. Close that "
        "program, then connect again.",
        "/dev/ttyUSB0 正被占用：minicom（PID 4242）、picocom（PID 4250）已打开它。"
        "请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
-            [](OpenFailure& f) { f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}}; }),
+            [](OpenFailure& f) {
+              f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}};
+            }),
        "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 cannot be read. If no program "
        "uses the port, remove that file.",
        "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0。"
@@ -166,11 +170,9 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
       {with(OpenFailureCause::Other, [](OpenFailure& f) { f.osError = EINVAL; }),
        "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.english);
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.english);
   QTranslator* chinese = InstallChineseTranslation(*QCoreApplication::instance());
-  for (const Case& c : cases)
-    EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.chinese);
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.chinese);
   QCoreApplication::removeTranslator(chinese);
 }
 
@@ -200,7 +202,8 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   EXPECT_LT(took, std::chrono::milliseconds(4500));
   EXPECT_LT(ProcessCpuMs() - cpuBefore, 500.0);
   EXPECT_TRUE(sheet->Port().DeviceGone());
-  EXPECT_TRUE(ComToolTip(1).contains(QStringLiteral("gone while connected"))) << ComToolTip(1).toStdString();
+  EXPECT_TRUE(ComToolTip(1).contains(QStringLiteral("gone while connected")))
+      << ComToolTip(1).toStdString();
   EXPECT_TRUE(sheet->DeviceBar().PortList().toolTip().contains(QStringLiteral("gone")));
 
   // udev removes the stable name of an adapter that has gone. Then
@@ -211,7 +214,8 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
   EXPECT_TRUE(sheet->DeviceBar().PortList().isEnabled());
   EXPECT_FALSE(fs::exists(lock));
-  EXPECT_TRUE(ComToolTip(1).endsWith(QStringLiteral(" - not present"))) << ComToolTip(1).toStdString();
+  EXPECT_TRUE(ComToolTip(1).endsWith(QStringLiteral(" - not present")))
+      << ComToolTip(1).toStdString();
 
   // Plugged back in: same stable name, new device behind it.
   SimProcess replugged;

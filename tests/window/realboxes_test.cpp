@@ -78,8 +78,8 @@ class BoxCloser : public QObject {
     if (!m_waitingSince) m_waitingSince = Clock::now();
     const bool active = box->isActiveWindow();
     if (!active && Clock::now() - *m_waitingSince < 5s) return;
-    boxes.push_back({box->windowTitle(), box->text(), box->isModal(), active,
-                     box->parentWidget() == &m_sheet});
+    boxes.push_back(
+        {box->windowTitle(), box->text(), box->isModal(), active, box->parentWidget() == &m_sheet});
     m_waitingSince.reset();
     m_handled = box;
     if (active) {
@@ -103,9 +103,9 @@ class RealBoxesTest : public testing::Test {
   }
 
   void Open(bool withPortMap = false) {
-    sheet = std::make_unique<CCORVANESheet>(Build::English, messages, profile,
-                                            withPortMap ? MakePortMapLookup(portMap)
-                                                        : PortMapLookup{});
+    sheet =
+        std::make_unique<CCORVANESheet>(Build::English, messages, profile,
+                                        withPortMap ? MakePortMapLookup(portMap) : PortMapLookup{});
     sheet->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
   }
@@ -213,8 +213,9 @@ TEST(ProgramStopTest, SigtermClosesThePortAndRemovesTheLock) {
     ASSERT_TRUE(program.Running());
     int status = -1;
     const std::string window =
-        test::XdoTool(Display(), {"search", "--sync", "--onlyvisible", "--pid",
-                                  std::to_string(program.Pid()), "--name", "Linkwright"},
+        test::XdoTool(Display(),
+                      {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program.Pid()),
+                       "--name", "Linkwright"},
                       &status);
     ASSERT_EQ(status, 0) << program.Output();
     const std::string id = window.substr(0, window.find('\n'));
