@@ -95,7 +95,7 @@ class PtySimulator {
   Clock::time_point m_start;
   Fd m_master;
   Fd m_signals;
-  Fd m_slaveOpens;  // inotify: the slave is opened or closed
+  Fd m_slaveOpens;  // inotify: someone has opened the slave
   std::string m_slavePath;
   bool m_clientAway = false;
   std::deque<ScheduledWrite> m_queue;
