@@ -163,35 +163,40 @@ TEST_F(PortSharingTest, NoWritableLockFolderIsNoReasonToRefuse) {
   EXPECT_FALSE(fs::exists(LockPathOf(port)));
 }
 
-// The way out of Ctrl-C, as another user meets it: the exclusive flag is
-// not left on the terminal (a pseudo-terminal keeps it while the simulator
-// lives) and the lock file is gone, so a user who is not root may open the
-// port. Root opens past the flag, hence the second user.
-TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterCtrlC) {
+// The way out of Ctrl-C or SIGTERM, as another user meets it: the
+// exclusive flag is not left on the terminal (a pseudo-terminal keeps it
+// while the simulator lives) and the lock file is gone, so a user who is
+// not root may open the port. Root opens past the flag, hence the second
+// user.
+TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterAStop) {
   if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
     GTEST_SKIP() << "needs root and setpriv to become another user";
-  // The first request goes unanswered: the run is waiting when stopped.
-  const std::string port = StartSim({"--ignore", "1"});
-  const auto cli = StartCli({"read", "--port", port});
-  ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
-      << cli->Output();
-  cli->Signal(SIGINT);
-  ASSERT_EQ(cli->WaitForExit(5s), 128 + SIGINT) << cli->Output();
-
-  // The simulator's terminal, opened to everybody like a dialout port to
-  // its group.
-  ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(m_config.Path().c_str(), 0777), 0);
-  BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                         CORVANE_CLI_PATH, "read", "--port", port},
-                        Env());
-  const std::optional<int> otherStatus = other.WaitForExit(20s);
-  // setpriv's own status when it cannot start the program as that user.
-  if (otherStatus == 126 || otherStatus == 127)
-    GTEST_SKIP() << "nobody cannot run the program from here: " << other.Output();
-  EXPECT_EQ(otherStatus, kExitOk) << other.Output();
-  EXPECT_TRUE(Contains(other.Output(), "[CORVANE]")) << other.Output();
-  EXPECT_FALSE(fs::exists(LockPathOf(port)));
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The first request goes unanswered: the run is waiting when stopped.
+    const std::string port = StartSim({"--ignore", "1"});
+    const auto cli = StartCli({"read", "--port", port});
+    ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+        << cli->Output();
+    cli->Signal(signal);
+    ASSERT_EQ(cli->WaitForExit(5s), 128 + signal) << cli->Output();
+
+    // The simulator's terminal, opened to everybody like a dialout port to
+    // its group.
+    ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
+    BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                           "--clear-groups", CORVANE_CLI_PATH, "read", "--port", port},
+                          Env());
+    const std::optional<int> otherStatus = other.WaitForExit(20s);
+    // setpriv's own status when it cannot start the program as that user.
+    if (otherStatus == 126 || otherStatus == 127)
+      GTEST_SKIP() << "nobody cannot run the program from here: " << other.Output();
+    EXPECT_EQ(otherStatus, kExitOk) << other.Output();
+    EXPECT_TRUE(Contains(other.Output(), "[CORVANE]")) << other.Output();
+    EXPECT_FALSE(fs::exists(LockPathOf(port)));
+    m_sim.Stop();
+  }
 }
 
 }  // namespace
