@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -133,6 +134,37 @@ TEST_F(PortLockTest, NoLockFolderOrNoDeviceNameGoesOnWithoutALock) {
   EXPECT_EQ(m_lock.Path(), "");
   // Neither a lock nor a temporary file was left.
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1);
+}
+
+// In the sticky lock folder only a file's owner may remove it: another
+// user's program meets a stale lock it cannot replace, and goes on without
+// one rather than refusing a port nobody uses.
+TEST_F(PortLockTest, AStaleLockThatMayNotBeRemovedIsLeftAndThePortUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 01777), 0);
+  const std::string stale = test::LockText(test::EndedProcessId());
+  m_dir.Write("LCK..ttyUSB0", stale);
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char result = '?';
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      PortLock lock;
+      BusyDetail busy;
+      const bool usable = lock.Acquire("/dev/ttyUSB0", m_dir.Path(), busy);
+      result = usable && lock.Path().empty() ? 'y' : 'n';
+    }
+    (void)::write(report[1], &result, 1);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  char result = '?';
+  EXPECT_EQ(::read(report[0], &result, 1), 1);
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(result, 'y');
+  EXPECT_EQ(test::FileText(LockPath()), stale);
 }
 
 TEST_F(PortLockTest, ReleaseLeavesALockThatIsNoLongerOurs) {
