@@ -4,16 +4,13 @@
 // without a lock folder, and another user after it. Every test works on a
 // simulator's pseudo-terminal of its own, whose lock file no other test
 // touches.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "childprocess.h"
