@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
   if (home.isValid()) {
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    // A session bus that is not there. Without one named, libdbus would try
+    // to start one for the display (dbus-launch), for this program and the
+    // ones it starts, and keep a buffer of that attempt to the end.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + home.filePath(QStringLiteral("no-session-bus")).toLocal8Bit());
   }
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
