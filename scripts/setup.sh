@@ -9,6 +9,7 @@ CORVANE_PACKAGES=(
   fonts-wqy-microhei fontconfig
   desktop-file-utils groff-base
   dpkg-dev file binutils lintian appstream  # making the Debian package (CPack runs dpkg-shlibdeps, file) and judging it
+  xvfb openbox xdotool wmctrl  # window tests on a real X server with a window manager
   clang libclang-rt-14-dev llvm-14
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
 )

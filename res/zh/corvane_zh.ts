@@ -78,6 +78,10 @@
         <source>not present</source>
         <translation>设备不存在</translation>
     </message>
+    <message>
+        <source>gone while connected: Disconnect, plug the adapter back in and Connect</source>
+        <translation>连接期间设备已断开：请断开连接，重新插入适配器后再连接</translation>
+    </message>
 </context>
 <context>
     <name>corvane::CCORVANESheet</name>
@@ -315,6 +319,89 @@
     <message>
         <source>characters</source>
         <translation>个字符的时间</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::OpenFailureText</name>
+    <message>
+        <source>%1 (PID %2)</source>
+        <translation>%1（PID %2）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 is busy: its lock file %2 cannot be read. If no program uses the port, remove that file.</source>
+        <translation>%1 正被占用：无法读取其锁文件 %2。如果没有程序在使用该串口，请删除该文件。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.</source>
+        <translation>%1 正被占用：%2已打开它（锁文件 %3）。请关闭该程序后重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: %2 has it open. Close that program, then connect again.</source>
+        <translation>%1 正被占用：%2已打开它。请关闭该程序后重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open. Close that program, then connect again.</source>
+        <translation>%1 正被占用：另一个程序已打开它。请关闭该程序后重新连接。</translation>
+    </message>
+    <message>
+        <source>ModemManager runs and may be probing this adapter: a udev rule with ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; makes it leave the adapter alone (corvane-cli ports shows the rule).</source>
+        <translation>ModemManager 正在运行，可能正在探测此适配器：添加含 ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; 的 udev 规则可使其不再访问该适配器（corvane-cli ports 会显示该规则）。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied. Add your user to the group &apos;%2&apos; (sudo usermod -aG %2 $USER) and log in again.</source>
+        <translation>%1：权限不足。请将您的用户加入“%2”组（sudo usermod -aG %2 $USER）并重新登录。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied. Your account joined the group &apos;%2&apos; after this session began: log in again.</source>
+        <translation>%1：权限不足。您的帐户在本次登录之后才加入“%2”组：请重新登录。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied although you are in its group &apos;%2&apos;.</source>
+        <translation>%1：权限不足，尽管您已在其所属的“%2”组中。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied: only %2 may open it. A udev rule can give a group such as &apos;dialout&apos; access.</source>
+        <translation>%1：权限不足：只有 %2 可以打开它。可用 udev 规则将访问权限授予某个组（如 dialout）。</translation>
+    </message>
+    <message>
+        <source>%1: permission denied.</source>
+        <translation>%1：权限不足。</translation>
+    </message>
+    <message>
+        <source>No port is selected: the ports are COM1 to COM8.</source>
+        <translation>未选择串口：可用串口为 COM1 至 COM8。</translation>
+    </message>
+    <message>
+        <source>%1: no such device. Is the adapter plugged in?</source>
+        <translation>%1：设备不存在。适配器是否已插好？</translation>
+    </message>
+    <message>
+        <source>%1: there is no serial port hardware behind this name. Choose another COM port, or map it to your adapter with corvane-cli map.</source>
+        <translation>%1：此名称后面没有串口硬件。请选择其他串口号，或用 corvane-cli map 将其映射到您的适配器。</translation>
+    </message>
+    <message>
+        <source>%1 does not answer. Is the adapter plugged in?</source>
+        <translation>%1 没有响应。适配器是否已插好？</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device but a file. Remove it and plug the adapter in again.</source>
+        <translation>%1 不是串口设备，而是一个文件。请删除它并重新插入适配器。</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial device.</source>
+        <translation>%1 不是串口设备。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>The device model is not one of the list: choose TORVIK-A or TORVIK-B.</source>
+        <translation>设备型号不在列表中：请选择 TORVIK-A 或 TORVIK-B。</translation>
     </message>
 </context>
 </TS>

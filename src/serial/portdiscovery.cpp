@@ -1,5 +1,6 @@
 #include "portdiscovery.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -131,6 +133,39 @@ std::vector<fs::path> FolderEntries(const fs::path& folder) {
   return entries;
 }
 
+// True when fdinfo says the descriptor was opened with O_PATH: it names the
+// file without giving access to it. Without fdinfo it counts as a real open.
+bool PathOnlyDescriptor(const fs::path& fdinfo) {
+  std::ifstream file(fdinfo);
+  constexpr std::string_view kFlags = "flags:";
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with(kFlags)) continue;
+    std::string_view digits(line);
+    digits.remove_prefix(kFlags.size());
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+      digits.remove_prefix(1);
+    unsigned long flags = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), flags, 8);
+    return ec == std::errc{} && (flags & O_PATH) != 0;
+  }
+  return false;
+}
+
+// The descriptors of the process in `process` (a /proc folder) open on
+// `target` (a real path); only the first with `firstOnly`.
+std::vector<int> DescriptorsOn(const fs::path& process, const std::string& target, bool firstOnly) {
+  std::vector<int> found;
+  for (const fs::path& fd : FolderEntries(process / "fd")) {
+    std::error_code linkError;
+    const fs::path opened = fs::read_symlink(fd, linkError);
+    if (linkError || opened.string() != target) continue;
+    if (PathOnlyDescriptor(process / "fdinfo" / fd.filename())) continue;
+    found.push_back(std::atoi(fd.filename().c_str()));
+    if (firstOnly) break;
+  }
+  return found;
+}
+
 std::string CanonicalOrSelf(const std::string& path) {
   std::error_code ec;
   const fs::path canonical = fs::canonical(path, ec);
@@ -245,17 +280,21 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const Dev
     pid_t pid = 0;
     const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (parseError != std::errc{} || end != name.data() + name.size()) continue;
-    for (const fs::path& fd : FolderEntries(process / "fd")) {
-      std::error_code linkError;
-      const fs::path opened = fs::read_symlink(fd, linkError);
-      if (linkError || opened.string() != target) continue;
-      holders.push_back({pid, ReadFirstLine(process / "comm").value_or("?")});
-      break;
-    }
+    if (!DescriptorsOn(process, target, true).empty())
+      holders.push_back({pid, ProcessCommand(pid, roots)});
   }
   std::sort(holders.begin(), holders.end(),
             [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
   return holders;
+}
+
+std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device, const DeviceRoots& roots) {
+  return DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), CanonicalOrSelf(device),
+                       false);
+}
+
+std::string ProcessCommand(pid_t pid, const DeviceRoots& roots) {
+  return ReadFirstLine(fs::path(roots.procDir) / std::to_string(pid) / "comm").value_or("?");
 }
 
 std::string FormatMode(mode_t mode) {

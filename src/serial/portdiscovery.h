@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "serialerror.h"
+
 namespace corvane {
 
 // Where devices are looked for; tests point these at temporary trees.
@@ -18,6 +20,7 @@ struct DeviceRoots {
   std::string sysTtyDir = "/sys/class/tty";  // per-tty attributes: ttyS0/type
   std::string byIdDir = "/dev/serial/by-id";
   std::string procDir = "/proc";  // who holds a device open
+  std::string udevDataDir = "/run/udev/data";  // udev's properties of each device
 };
 
 enum class DeviceKind {
@@ -56,11 +59,6 @@ struct ByIdLink {
   std::string target;  // the device it resolves to; empty when dangling
 };
 
-struct DeviceHolder {
-  pid_t pid = 0;
-  std::string command;  // the process name, as /proc/PID/comm gives it
-};
-
 // stat() and access() of `path` with the owner and group named.
 DeviceStatus InspectDevice(const std::string& path);
 
@@ -92,9 +90,19 @@ bool SameDevice(const std::string& path, const std::string& other);
 bool UartPresent(const std::string& device, const DeviceRoots& roots = {});
 
 // The processes that hold `device` open, found through procDir/PID/fd.
-// Only processes the user may inspect are seen (all of them for root).
+// Only processes the user may inspect are seen (all of them for root). A
+// descriptor opened with O_PATH (fdinfo flags) does not count: it can
+// neither read nor write nor change the line.
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
                                             const DeviceRoots& roots = {});
+
+// The descriptors through which process `pid` holds `device` open, as
+// FindDeviceHolders counts them (O_PATH ones left out), in no set order.
+std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,
+                                   const DeviceRoots& roots = {});
+
+// The name of process `pid` as procDir/PID/comm gives it; "?" when unknown.
+std::string ProcessCommand(pid_t pid, const DeviceRoots& roots = {});
 
 // "crw-rw----" for a mode.
 std::string FormatMode(mode_t mode);

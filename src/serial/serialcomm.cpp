@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "fdwait.h"
+#include "portdiscovery.h"
 #include "portname.h"
 #include "termiosline.h"
 
@@ -28,6 +33,11 @@ bool Unsupported(int osError) {
   return osError == ENOTTY || osError == EINVAL;
 }
 
+// What a read or write fails with once the device itself has gone.
+bool DeviceFailure(int osError) {
+  return osError == EIO || osError == ENXIO || osError == ENODEV;
+}
+
 // Sets the line up on a terminal this channel holds; returns 0 or the OS
 // error of the step that failed.
 int ConfigureLine(int fd, termios attributes, const LineSettings& line) {
@@ -42,22 +52,81 @@ int ConfigureLine(int fd, termios attributes, const LineSettings& line) {
   return 0;
 }
 
-// Brings a freshly opened device into the channel's state; returns 0 or the
-// OS error of the step that failed, having given up the terminal again.
-int SetUpLine(int fd, const LineSettings& line) {
+// The processes other than this one that hold the device open. This
+// process's own descriptors (a test's, an earlier channel's being closed)
+// are not another program's.
+std::vector<DeviceHolder> OtherHolders(const std::string& realDevice) {
+  std::vector<DeviceHolder> holders = FindDeviceHolders(realDevice);
+  std::erase_if(holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
+  return holders;
+}
+
+struct TakenTerminal {
+  int error = 0;  // 0 when the terminal is ours and set up
+  BusyDetail busy;
+  bool setExclusive = false;
+};
+
+// Brings a freshly opened device into the channel's state, unless it turns
+// out to be someone else's; on failure the terminal is given up again.
+TakenTerminal TakeTerminal(int fd, const std::string& realDevice, const LineSettings& line) {
+  TakenTerminal taken;
   // Not a terminal at all: say so before anything else.
   termios attributes{};
-  if (::tcgetattr(fd, &attributes) != 0) return errno;
+  if (::tcgetattr(fd, &attributes) != 0) {
+    taken.error = errno;
+    return taken;
+  }
+  // A terminal program that takes no lock file still shows in /proc.
+  taken.busy.holders = OtherHolders(realDevice);
+  if (!taken.busy.holders.empty()) {
+    taken.error = EBUSY;
+    return taken;
+  }
+  // Root walks past another holder's exclusive flag, and everything here
+  // may run as root, so the flag is read back, and a second channel is also
+  // turned away by an advisory lock. Only the lock holder may touch the
+  // flag: a turned-away opener clearing it would open the door for
+  // everybody else.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    taken.error = errno == EWOULDBLOCK ? EBUSY : errno;
+    return taken;
+  }
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0 &&
+      DeviceDescriptors(::getpid(), realDevice) != std::vector<int>{fd}) {
+    // A terminal already marked exclusive is someone else's, unless nobody
+    // but this new descriptor has it open: then the mark is a leftover of a
+    // program that ended without taking it back (a pseudo-terminal keeps it
+    // while its other end lives), taken over here and taken back at the
+    // close like one set here.
+    taken.error = EBUSY;
+    return taken;
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    taken.error = errno;
+    return taken;
+  }
+  taken.error = ConfigureLine(fd, attributes, line);
+  if (taken.error != 0) {
+    ::ioctl(fd, TIOCNXCL);
+  } else {
+    taken.setExclusive = true;
+  }
+  return taken;
+}
 
-  // Root walks past the terminal's exclusive flag, and everything here may
-  // run as root, so a second opener is also turned away by an advisory lock.
-  // Only the lock holder may touch the flag: a turned-away opener clearing
-  // it would open the door for everybody else.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
-  if (::ioctl(fd, TIOCEXCL) != 0) return errno;
-  const int error = ConfigureLine(fd, attributes, line);
-  if (error != 0) ::ioctl(fd, TIOCNXCL);
-  return error;
+// The device behind `path` after links, or the OS error.
+std::pair<std::string, int> RealPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                          &::free);
+  if (!resolved) return {{}, errno};
+  return {resolved.get(), 0};
+}
+
+bool IsCharDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 int BitsPerCharacter(const LineSettings& line) {
@@ -88,19 +157,34 @@ bool CSerialComm::Open(const std::string& name, std::uint32_t baudRate, std::uin
 bool CSerialComm::Open(const std::string& name, SerialError* error) {
   CloseQuietly();
   ResolvedPort port = ResolvePortName(name, m_portMap);
-  if (port.source == PortSource::NoPort) return Fail(ENOENT, name, error);
+  if (port.source == PortSource::NoPort) return Fail(SerialError(ENOENT, name), error);
+  const auto [realDevice, pathError] = RealPath(port.device);
+  if (pathError != 0) return Fail(SerialError(pathError, port.device), error);
+
+  // The lock comes first: opening a serial port raises its modem lines,
+  // which the program using it would feel.
+  PortLock lock;
+  BusyDetail busy;
+  if (IsCharDevice(realDevice) && !lock.Acquire(realDevice, m_lockDirectory, busy))
+    return Fail(SerialError(port.device, std::move(busy)), error);
 
   // Non-blocking, or the open would wait for a carrier that a converter
   // without modem lines never raises; the channel stays non-blocking and
   // does all its waiting in poll().
   const int fd = ::open(port.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Fail(errno, port.device, error);
-  if (const int setUpError = SetUpLine(fd, m_line); setUpError != 0) {
+  if (fd < 0) return Fail(SerialError(errno, port.device), error);
+  TakenTerminal taken = TakeTerminal(fd, realDevice, m_line);
+  if (taken.error != 0) {
     ::close(fd);  // the set-up's error is the one worth reporting
-    return Fail(setUpError, port.device, error);
+    return Fail(taken.error == EBUSY ? SerialError(port.device, std::move(taken.busy))
+                                     : SerialError(taken.error, port.device),
+                error);
   }
   m_fd = fd;
   m_devicePath = std::move(port.device);
+  m_lock = std::move(lock);
+  m_setExclusive = taken.setExclusive;
+  m_deviceGone = false;
   m_readTimeout = kOpenReadTimeout;
   m_writeTimeout = kNoWriteTimeout;
   return true;
@@ -113,12 +197,16 @@ std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milli
   for (;;) {
     const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
     if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EINTR) continue;
     // With a wake-up count of one, an empty read is end of file: the peer
     // has hung up, as it has on EIO. Neither will ever deliver a byte.
-    if (got == 0) return 0;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return 0;
-    if (WaitForFd(m_fd, POLLIN, deadline) != FdWait::Ready) return 0;
+    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      m_deviceGone = true;
+      return 0;
+    }
+    const FdWait wait = WaitForFd(m_fd, POLLIN, deadline, m_stopFd);
+    if (wait == FdWait::Gone) m_deviceGone = true;
+    if (wait != FdWait::Ready) return 0;
   }
 }
 
@@ -135,23 +223,35 @@ void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::millis
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
-    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
-    if (WaitForFd(m_fd, POLLOUT, deadline) != FdWait::Ready) return;
+    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      if (put < 0 && DeviceFailure(errno)) m_deviceGone = true;
+      return;
+    }
+    const FdWait wait = WaitForFd(m_fd, POLLOUT, deadline, m_stopFd);
+    if (wait == FdWait::Gone) m_deviceGone = true;
+    if (wait != FdWait::Ready) return;
   }
+  WaitUntilSent(deadline);
 }
 
 void CSerialComm::Close() {
   if (m_fd < 0) return;
   const int fd = std::exchange(m_fd, -1);
   m_devicePath.clear();
+  m_deviceGone = false;
   // The exclusive flag belongs to the terminal, not to this descriptor: left
-  // set, it would lock out the next program after this one has gone.
-  ::ioctl(fd, TIOCNXCL);
-  if (::close(fd) != 0) throw SerialError(errno, {});
+  // set, it would lock out the next program after this one has gone. Only
+  // the flag this channel set is taken back.
+  if (std::exchange(m_setExclusive, false)) ::ioctl(fd, TIOCNXCL);
+  const bool closed = ::close(fd) == 0;
+  const int closeError = errno;
+  // Only now is the port free for whoever honours the lock file.
+  m_lock.Release();
+  if (!closed) throw SerialError(closeError, {});
 }
 
-bool CSerialComm::Fail(int osError, const std::string& device, SerialError* error) {
-  if (error != nullptr) *error = SerialError(osError, device);
+bool CSerialComm::Fail(const SerialError& failure, SerialError* error) {
+  if (error != nullptr) *error = failure;
   return false;
 }
 
@@ -163,13 +263,40 @@ void CSerialComm::CloseQuietly() noexcept {
   }
 }
 
+std::chrono::milliseconds CSerialComm::WireTime(std::size_t count) const {
+  const double bits = static_cast<double>(count) * BitsPerCharacter(m_line);
+  const auto onTheWire = std::chrono::duration<double>(bits / m_line.baudRate);
+  return std::max(std::chrono::ceil<std::chrono::milliseconds>(onTheWire), 1ms);
+}
+
 std::chrono::milliseconds CSerialComm::WriteLimitWithoutTimeout(std::size_t count) const {
   int queued = 0;
   if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0 || queued < 0) queued = 0;
-  const double bits =
-      static_cast<double>(count + static_cast<std::size_t>(queued)) * BitsPerCharacter(m_line);
-  const auto onTheWire = std::chrono::duration<double>(bits / m_line.baudRate);
-  return 2 * std::chrono::ceil<std::chrono::milliseconds>(onTheWire) + 1000ms;
+  return 2 * WireTime(count + static_cast<std::size_t>(queued)) + 1000ms;
+}
+
+std::size_t CSerialComm::BytesNotYetSent() const {
+  int queued = 0;
+  if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) return 0;  // the driver cannot tell
+  if (queued > 0) return static_cast<std::size_t>(queued);
+  // Past the queue, the 8250 family tells whether its FIFO and shift
+  // register have emptied too; others refuse to say.
+  unsigned int lineStatus = 0;
+  if (::ioctl(m_fd, TIOCSERGETLSR, &lineStatus) == 0 && (lineStatus & TIOCSER_TEMT) == 0) return 1;
+  return 0;
+}
+
+void CSerialComm::WaitUntilSent(std::chrono::steady_clock::time_point deadline) {
+  for (std::size_t left = BytesNotYetSent(); left > 0; left = BytesNotYetSent()) {
+    // Nothing reports an empty queue. The wait is as long as what is left
+    // takes on the wire, and on the descriptor, so that a hang-up or a stop
+    // still ends it at once.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    const FdWait wait = WaitForFd(m_fd, 0, std::min(deadline, now + WireTime(left)), m_stopFd);
+    if (wait == FdWait::Gone) m_deviceGone = true;
+    if (wait == FdWait::Gone || wait == FdWait::Stopped) return;
+  }
 }
 
 }  // namespace corvane

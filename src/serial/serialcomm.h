@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "bytechannel.h"
+#include "portlock.h"
 #include "serialerror.h"
 
 namespace corvane {
@@ -31,10 +32,24 @@ class CSerialComm : public ByteChannel {
   // ResolvePortName) or a device path. Returns false on failure, with the
   // channel closed and, when `error` is given, the OS error and the device
   // path filled in (the name itself when it names no device): ENOENT for
-  // "\\.\COM0" or a missing device, EBUSY when the device is held open by
-  // this or another channel, EINVAL for a speed or code the line cannot
-  // take, or whatever the OS reports for a step of the set-up. An open
-  // channel is closed first.
+  // "\\.\COM0" or a missing device, EBUSY when the port is someone
+  // else's, EINVAL for a speed or code the line cannot take, or whatever
+  // the OS reports for a step of the set-up. An open channel is closed
+  // first.
+  //
+  // The port is someone else's, and the error's Busy() says whose where it
+  // can, when
+  //   - its UUCP lock file (portlock.h) names a live process or cannot be
+  //     read; otherwise the channel holds that lock file until it closes;
+  //   - another process that this user can see in /proc holds the device
+  //     open, even without any lock;
+  //   - another channel holds it, or another program has made it exclusive
+  //     (TIOCEXCL), which root could otherwise walk past.
+  // The channel makes the terminal exclusive itself and takes that back at
+  // the close; it never clears an exclusive flag that a holder set. A flag
+  // left on a terminal that nobody holds any more (a program killed on a
+  // pseudo-terminal) counts as the channel's own once it has opened past it,
+  // which only root can.
   bool Open(const std::string& name, SerialError* error = nullptr);
 
   // As above, after storing the speed, byte size (5..8), parity code (0
@@ -46,14 +61,19 @@ class CSerialComm : public ByteChannel {
   // As ByteChannel::Read. The time-out is 1000 ms after every open until a
   // call passes another. A port whose peer has gone (hang-up, I/O error)
   // reads 0 bytes at once rather than after the time-out: nothing can arrive
-  // any more, and the caller learns so sooner. A closed channel reads 0.
+  // any more, and the caller learns so sooner. A closed channel reads 0, as
+  // does every read once the stop descriptor is readable.
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
 
-  // As ByteChannel::Write. After an open no write time-out is set until a
-  // call passes one; such a write then waits as long as the bytes (and those
-  // still queued) take on the wire at the line speed, twice over, plus one
-  // second: ample for a peer that reads, finite for one that never does. A
-  // peer that has gone ends the write at once. A closed channel does nothing.
+  // As ByteChannel::Write. Returns once the bytes have left: handed to the
+  // driver and its output queue (TIOCOUTQ), and where the driver tells
+  // (8250 family), the UART's transmitter, empty; or when the time-out has
+  // run out, whichever is first. After an open no write time-out is set
+  // until a call passes one; such a write then waits as long as the bytes
+  // (and those still queued) take on the wire at the line speed, twice
+  // over, plus one second: ample for a peer that reads, finite for one that
+  // never does. A peer that has gone ends the write at once, as does a
+  // readable stop descriptor. A closed channel does nothing.
   void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
 
   // Closes the port; does nothing when closed. The channel is closed
@@ -64,21 +84,45 @@ class CSerialComm : public ByteChannel {
   // The device path of the open port (empty while closed).
   const std::string& DevicePath() const { return m_devicePath; }
 
+  // True once the open device has hung up or failed (an adapter pulled
+  // out): nothing passes any more until the port is closed and opened
+  // again. False while closed.
+  bool DeviceGone() const { return m_deviceGone; }
+
+  // The UUCP lock file held while open; empty when none could be taken.
+  const std::string& LockFile() const { return m_lock.Path(); }
+
   // Consulted by the name translation between the environment variable and
   // the /dev/ttyS default (the per-user port map). May be empty.
   void SetPortMap(PortMapLookup lookup) { m_portMap = std::move(lookup); }
 
+  // A descriptor whose readability means the program is stopping (a
+  // StopSignals' Fd()): every wait of a read or write then ends at once.
+  // -1, the default, for none.
+  void SetStopFd(int fd) { m_stopFd = fd; }
+
+  // Where lock files are made: kLockDirectory unless a test says otherwise.
+  void SetLockDirectory(std::string directory) { m_lockDirectory = std::move(directory); }
+
  private:
   int m_fd = -1;
   std::string m_devicePath;
+  PortLock m_lock;
+  std::string m_lockDirectory = kLockDirectory;
+  bool m_setExclusive = false;
+  bool m_deviceGone = false;
+  int m_stopFd = -1;
   LineSettings m_line;
   std::chrono::milliseconds m_readTimeout{1000};
   std::chrono::milliseconds m_writeTimeout{0};  // 0: no write time-out
   PortMapLookup m_portMap;
 
-  bool Fail(int osError, const std::string& device, SerialError* error);
+  bool Fail(const SerialError& failure, SerialError* error);
   void CloseQuietly() noexcept;
+  std::chrono::milliseconds WireTime(std::size_t count) const;
   std::chrono::milliseconds WriteLimitWithoutTimeout(std::size_t count) const;
+  std::size_t BytesNotYetSent() const;
+  void WaitUntilSent(std::chrono::steady_clock::time_point deadline);
 };
 
 }  // namespace corvane

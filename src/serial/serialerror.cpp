@@ -1,5 +1,6 @@
 #include "serialerror.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace corvane {
@@ -23,5 +24,10 @@ std::system_error MakeBase(int osError, const std::string& prefix) {
 SerialError::SerialError(int osError, std::string devicePath, const std::string& what)
     : std::system_error(MakeBase(osError, Prefix(devicePath, what))),
       m_devicePath(std::move(devicePath)) {}
+
+SerialError::SerialError(std::string devicePath, BusyDetail busy)
+    : SerialError(EBUSY, std::move(devicePath)) {
+  m_busy = std::move(busy);
+}
 
 }  // namespace corvane

@@ -2,13 +2,32 @@
 // shared with the name translation.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace corvane {
+
+// A process that holds a device open or names it in a lock file.
+struct DeviceHolder {
+  pid_t pid = 0;
+  std::string command;  // the process name, as /proc/PID/comm gives it
+
+  bool operator==(const DeviceHolder&) const = default;
+};
+
+// What made an open refuse a port as busy, as far as the open could tell.
+struct BusyDetail {
+  std::string lockFile;               // the UUCP lock file that makes it busy; empty when none does
+  int lockReadError = 0;              // errno when that file could not be read
+  std::vector<DeviceHolder> holders;  // the process the lock file names, or those seen
+                                      // holding the device; empty when unknown
+};
 
 // An OS failure on a serial device: the OS error code and the device path.
 // Filled in by a failed open; thrown by a failed close (the device path is
@@ -18,12 +37,17 @@ class SerialError : public std::system_error {
  public:
   SerialError() : std::system_error(std::error_code{}) {}
   SerialError(int osError, std::string devicePath, const std::string& what = {});
+  // A busy port (EBUSY) and what the open learnt of who holds it.
+  SerialError(std::string devicePath, BusyDetail busy);
 
   int OsError() const { return code().value(); }
   const std::string& DevicePath() const { return m_devicePath; }
+  // Filled only for EBUSY from an open.
+  const BusyDetail& Busy() const { return m_busy; }
 
  private:
   std::string m_devicePath;
+  BusyDetail m_busy;
 };
 
 struct LineSettings {

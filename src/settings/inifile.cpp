@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kNamedControls = "\a\b\f\n\r\t\v";
 constexpr std::string_view kControlLetters = "abfnrtv";
 
+constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
+
 bool IsHexDigit(unsigned char ch) {
   return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
 }
@@ -96,6 +98,11 @@ QByteArray EncodeIniText(std::string_view text) {
 
 QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
                             std::span<const QByteArrayView> keys, QByteArrayView lines) {
+  // An editor may have put a byte-order mark in front of the first line;
+  // it stays where it is and hides no section header.
+  const QByteArrayView mark =
+      text.startsWith(kUtf8Bom) ? text.first(kUtf8Bom.size()) : text.first(0);
+  text = text.sliced(mark.size());
   std::vector<QByteArrayView> input = SplitLines(text);
   std::vector<QByteArrayView> output;
   output.reserve(input.size() + 1);
@@ -126,8 +133,8 @@ QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
     output.push_back(line);
   }
 
-  QByteArray result;
-  result.reserve(text.size() + lines.size() + section.size() + 4);
+  QByteArray result(mark.data(), mark.size());
+  result.reserve(mark.size() + text.size() + lines.size() + section.size() + 4);
   auto appendLine = [&result](QByteArrayView line) {
     result += line;
     if (!result.endsWith('\n')) result += '\n';
@@ -140,7 +147,7 @@ QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
   if (insertAt == static_cast<qsizetype>(output.size())) {
     result += lines;
   } else if (occurrences == 0 && !lines.isEmpty()) {
-    if (!result.isEmpty() && !result.endsWith("\n\n")) result += '\n';
+    if (result.size() > mark.size() && !result.endsWith("\n\n")) result += '\n';
     result += '[';
     result += section;
     result += "]\n";

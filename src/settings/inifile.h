@@ -26,6 +26,8 @@ QByteArray EncodeIniText(std::string_view text);
 // non-blank line. A missing section is appended (after a blank line) unless
 // `lines` is empty. Everything else is kept as it is, comments and unknown
 // keys of the same section included; only a missing final newline is added.
+// A UTF-8 byte-order mark at the start of `text` is kept there and does not
+// hide the header of the first line.
 QByteArray SpliceIniSection(QByteArrayView text, QByteArrayView section,
                             std::span<const QByteArrayView> keys, QByteArrayView lines);
 

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <chrono>
 
 #include "inifile.h"
 
@@ -14,6 +16,10 @@ namespace corvane {
 namespace {
 
 constexpr auto kModified = QFileDevice::FileModificationTime;
+
+// How long a rewrite waits for another program's. A rewrite takes a few
+// milliseconds; QLockFile clears a lock whose process has died.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 bool ReadExisting(const QString& path, QByteArray& contents, QDateTime& modified, bool& exists) {
   const QFileInfo info(path);
@@ -47,6 +53,18 @@ std::optional<std::string> TextSetting(const QVariant& value) {
 
 bool RewriteIniSection(const QString& path, QByteArrayView section,
                        std::span<const QByteArrayView> keys, QByteArrayView lines) {
+  // The window saving the profile and corvane-cli changing the port map
+  // each read the file, change their own section and write it all back:
+  // without taking turns, the later rename would throw away the earlier
+  // one's update. The old contents are read only once the lock is ours.
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    if (lines.isEmpty()) return true;  // nothing to take out of a file that cannot be there
+    if (!QDir().mkpath(folder)) return false;
+  }
+  QLockFile lock(path + QStringLiteral(".lock"));
+  if (!lock.tryLock(kLockWait)) return false;
+
   QByteArray old;
   QDateTime oldModified;
   bool exists = false;
@@ -57,7 +75,6 @@ bool RewriteIniSection(const QString& path, QByteArrayView section,
   if (exists && updated == old) return true;
   if (!exists && updated.isEmpty()) return true;
 
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(updated) != updated.size() || !file.flush()) {

@@ -18,18 +18,21 @@ bool IsSettingsFile(const QString& path);
 // the variable is unset. Both language builds use this one file.
 QString DefaultSettingsPath();
 
-// Rewrites one section of the INI file at `path` as SpliceIniSection does
-// (see inifile.h), creating the file and its directory when missing. The
-// new contents go to a temporary file in the same directory that then
-// replaces the old file, so a failure at any point leaves the previous file
-// exactly as it was. Nothing is written when the contents would not change.
-// Returns false when the old file cannot be read (it is then not touched)
-// or the new one cannot be written.
 // The text of a value that QSettings read from the file: nullopt for a
 // missing key (or "@Invalid()"); a value that a hand edit left as an
 // unquoted list ("00,00") has its parts joined by ", ".
 std::optional<std::string> TextSetting(const QVariant& value);
 
+// Rewrites one section of the INI file at `path` as SpliceIniSection does
+// (see inifile.h), creating the file and its directory when missing. The
+// new contents go to a temporary file in the same directory that then
+// replaces the old file, so a failure at any point leaves the previous file
+// exactly as it was. Nothing is written when the contents would not change.
+// Programs rewriting the same file take turns: the read, change and write
+// happen under a lock file beside it (`path` + ".lock"), so that no one's
+// update is lost. Returns false when the lock cannot be had within a few
+// seconds, the old file cannot be read (it is then not touched) or the new
+// one cannot be written.
 bool RewriteIniSection(const QString& path, QByteArrayView section,
                        std::span<const QByteArrayView> keys, QByteArrayView lines);
 

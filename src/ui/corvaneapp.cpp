@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "applicationname.h"
 #include "chinesetranslation.h"
@@ -15,6 +17,7 @@
 #include "messageboxes.h"
 #include "portmap.h"
 #include "profilestore.h"
+#include "stopsignals.h"
 
 namespace corvane {
 namespace {
@@ -60,7 +63,25 @@ int RunCorvane(int argc, char** argv, Build build) {
     }
   }
 
+  // Before any thread exists, so that all of them hold the signals back.
+  // Created first and so destroyed last: a stop signal ends the event loop,
+  // the window closes its port and its lock file goes, and only then does
+  // the signal end the program.
+  const StopSignals stopSignals;
   QApplication app(argc, argv);
+  std::optional<QSocketNotifier> stopNotifier;
+  if (stopSignals.Fd() >= 0) {
+    stopNotifier.emplace(stopSignals.Fd(), QSocketNotifier::Read);
+    QObject::connect(&*stopNotifier, &QSocketNotifier::activated, &app, [&stopNotifier] {
+      // The signal stays pending, so the descriptor stays readable.
+      stopNotifier->setEnabled(false);
+      // Not quit(), which a window may refuse: the desktop is going. Every
+      // event loop ends, an exchange under way still runs to its end (and
+      // a successful Read or Write saves the profile), no box waits for a
+      // click any more, and the window's destructor closes the port.
+      QCoreApplication::exit(0);
+    });
+  }
   // Both builds share one profile under this name.
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kVersion));

@@ -13,6 +13,7 @@
 #include "dialogunits.h"
 #include "icons.h"
 #include "messageboxes.h"
+#include "openfailuretext.h"
 #include "portname.h"
 #include "porttooltip.h"
 #include "profilestore.h"
@@ -32,15 +33,18 @@ constexpr int kBottomChinese = 36;
 
 CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
                              PortMapLookup portMap, QWidget* parent)
-    : QWidget(parent), m_build(build), m_messages(messages), m_profile(profile) {
+    : QWidget(parent),
+      m_build(build),
+      m_messages(messages),
+      m_profile(profile),
+      m_portMap(portMap) {
   m_port.SetPortMap(portMap);
   setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
   m_deviceBar->SetConnectHandler(
       [this](std::int32_t device, std::int32_t port) { return OnConnectDevice(device, port); });
-  m_deviceBar->SetPortToolTipSource(
-      [portMap](int comNumber) { return PortToolTip(comNumber, portMap); });
+  m_deviceBar->SetPortToolTipSource([this](int comNumber) { return PortToolTipFor(comNumber); });
 
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("pageTabs"));
@@ -153,10 +157,15 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     ClosePort();
   } else {
     const std::uint32_t speed = LinkSpeedForDevice(deviceType);
+    const std::string name = ComDeviceName(portIndex);
+    SerialError error;
     // A model the list does not have has no link speed: refused like a
     // port that cannot be opened.
-    if (speed == 0 || !m_port.Open(ComDeviceName(portIndex), speed, 8, 0, 0)) {
-      Message(tr("Invalid serial port!"));
+    if (speed == 0) {
+      Message(tr("Invalid serial port!") + QLatin1Char('\n') + UnknownModelText());
+    } else if (!m_port.Open(name, speed, 8, 0, 0, &error)) {
+      const OpenFailure failure = DiagnoseOpenFailure(error, ResolvePortName(name, m_portMap));
+      Message(tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure));
     } else if (m_build == Build::Chinese &&
                !RunExchange([deviceType](ConfigProtocol& p) { return p.ProbeDevice(deviceType); })) {
       ClosePort();
@@ -211,7 +220,14 @@ void CCORVANESheet::OnWrite() {
   FinishCommand();
 }
 
+QString CCORVANESheet::PortToolTipFor(int comNumber) const {
+  const bool connectedHere = m_port.IsOpen() && m_config.ConfigPort + 1 == comNumber;
+  return PortToolTip(comNumber, m_portMap, connectedHere && m_port.DeviceGone());
+}
+
 void CCORVANESheet::FinishCommand() {
+  // An adapter pulled out during the command shows in the COM list now.
+  m_deviceBar->RefreshPortToolTips();
   if (m_closeWaiting) {
     m_closeWaiting = false;
     QTimer::singleShot(0, this, &QWidget::close);

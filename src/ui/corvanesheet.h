@@ -86,10 +86,14 @@ class CCORVANESheet : public QWidget {
   bool RunExchange(const std::function<bool(ConfigProtocol&)>& exchange);
   // Ends a command: a close asked for while it ran happens now.
   void FinishCommand();
+  // The tooltip of COM item n, which for the connected port also tells
+  // whether its device has gone.
+  QString PortToolTipFor(int comNumber) const;
 
   Build m_build;
   MessageBoxes& m_messages;
   ProfileStore& m_profile;
+  PortMapLookup m_portMap;
   ConverterConfig m_config;
   CSerialComm m_port;
   CCORVANEDlg* m_deviceBar = nullptr;

@@ -45,6 +45,8 @@ class CCORVANEDlg : public QWidget {
   // for. Asked again each time the list opens, since adapters come and go.
   using PortToolTipSource = std::function<QString(int comNumber)>;
   void SetPortToolTipSource(PortToolTipSource source);
+  // Asks the source again for every item, as when the list opens.
+  void RefreshPortToolTips();
 
   QComboBox& ModelList() const { return *m_modelList; }
   QComboBox& PortList() const { return *m_portList; }
@@ -58,7 +60,6 @@ class CCORVANEDlg : public QWidget {
 
  private:
   void BuildLayout();
-  void RefreshPortToolTips();
   void ShowCurrentPortToolTip();
 
   ConverterConfig& m_config;

@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-QString PortToolTip(int comNumber, const PortMapLookup& portMap) {
+QString PortToolTip(int comNumber, const PortMapLookup& portMap, bool goneWhileOpen) {
   const ResolvedPort port = ResolvePortName(ComDeviceName(comNumber - 1), portMap);
   QString source;
   switch (port.source) {
@@ -24,8 +24,14 @@ QString PortToolTip(int comNumber, const PortMapLookup& portMap) {
   QString tip = QStringLiteral("COM%1: %2 (%3)")
                     .arg(comNumber)
                     .arg(QString::fromStdString(port.device), source);
-  if (!InspectDevice(port.device).exists)
+  if (goneWhileOpen) {
+    tip += QStringLiteral(" - ") +
+           QCoreApplication::translate(
+               "corvane::CCORVANEDlg",
+               "gone while connected: Disconnect, plug the adapter back in and Connect");
+  } else if (!InspectDevice(port.device).exists) {
     tip += QStringLiteral(" - ") + QCoreApplication::translate("corvane::CCORVANEDlg", "not present");
+  }
   return tip;
 }
 

@@ -196,7 +196,8 @@ TEST_F(HostileProfileTest, IndicesOutsideTheListsShowNoSelection) {
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!\nThe device model is not one of "
+                                           "the list: choose TORVIK-A or TORVIK-B."));
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
   EXPECT_FALSE(sheet->OnConnectDevice(7, 0));
   EXPECT_EQ(boxes.texts.size(), 2u);
@@ -219,7 +220,8 @@ TEST_F(HostileProfileTest, PortIndexOutsideTheListIsRefused) {
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!\nNo port is selected: the ports "
+                                           "are COM1 to COM8."));
 }
 
 TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
@@ -230,7 +232,9 @@ TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
                               "CanAcptMask=\xFF\xFE\n";
   const auto start = Clock::now();
   OpenOn(contents);
-  EXPECT_LT(Clock::now() - start, 20s);
+  // A bound that only a hang or a runaway copy loop exceeds: under the
+  // sanitizers on a loaded machine the 10 MB texts take tens of seconds.
+  EXPECT_LT(Clock::now() - start, 120s);
 
   const ConverterConfig& c = sheet->Config();
   EXPECT_EQ(c.CanID, huge);
@@ -248,7 +252,7 @@ TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
   const Cost cost = Measure([&] { Click(sheet->WriteButton()); });
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Write Configration Successfully!"));
-  EXPECT_LT(cost.wallMs, 10000.0) << cost;
+  EXPECT_LT(cost.wallMs, 60000.0) << cost;
   sheet.reset();
   ConverterConfig reloaded;
   profile.LoadProfile(reloaded);
@@ -397,14 +401,28 @@ TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {
                          "[CORVANE]\nConfigPort=0\n";
   OpenOn(map, /*withPortMap=*/true);
 
-  for (int index : {0, 2, 3, 4, 5, 6}) {
+  // The second line says why, with a path too long to show cut short.
+  const std::vector<std::pair<int, QString>> refusals = {
+      {0, QStringLiteral(": no such device. Is the adapter plugged in?")},
+      {2, QStringLiteral(": no such device. Is the adapter plugged in?")},
+      {3, QStringLiteral("xxxxxxxx: File name too long")},
+      {4, QStringLiteral("/dev/null is not a serial device.")},
+      {5, QStringLiteral("folder: Is a directory")},
+      {6, QStringLiteral("plain is not a serial device but a file. Remove it and plug the "
+                         "adapter in again.")},
+  };
+  for (const auto& [index, why] : refusals) {
     SCOPED_TRACE(index);
     boxes.texts.clear();
     sheet->DeviceBar().PortList().setCurrentIndex(index);
     Connect();
     EXPECT_FALSE(sheet->Port().IsOpen());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+    const QStringList lines = boxes.texts[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << boxes.texts[0].left(400).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Invalid serial port!"));
+    EXPECT_TRUE(lines[1].endsWith(why)) << lines[1].left(400).toStdString();
+    EXPECT_LE(lines[1].size(), 200);
   }
 
   boxes.texts.clear();

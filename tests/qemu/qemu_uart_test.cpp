@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "childprocess.h"
+#include "clisim.h"
 #include "clitesting.h"
 #include "guestmachine.h"
 #include "initramfs.h"
@@ -28,6 +29,7 @@
 namespace corvane {
 namespace {
 
+using test::RecordOf;
 using test::SimProcess;
 
 // The converters behind the guest's ttyS1 (TORVIK-A) and ttyS2 (TORVIK-B).
@@ -44,12 +46,14 @@ constexpr const char* kEdited =
 constexpr const char* kMarker = "corvane-guest: ";
 constexpr int kBenchRepeats = 20;
 
-std::string RecordOf(const std::string& blockHex) {
-  return test::RunCliPlain({"decode", blockHex}).out;
-}
-
-std::string BlockOf(const std::string& configText) {
-  return test::RunCliPlain({"encode", "-"}, configText).out;
+// What the same patch write and read give through a pseudo-terminal on this
+// machine: the guest's run through the UART must print the same.
+std::string ReadAfterWriteOnPty(const std::string& blockHex, const std::string& file) {
+  SimProcess sim;
+  EXPECT_TRUE(sim.Start({"--model", "A", "--block", blockHex})) << sim.Error();
+  const test::CliRun write = test::RunCliPlain({"write", "-", "--port", sim.PtyPath()}, file);
+  EXPECT_EQ(write.code, 0) << write.err;
+  return test::RunCliPlain({"read", "--port", sim.PtyPath()}).out;
 }
 
 // `text` with the value of `key` replaced.
@@ -226,7 +230,7 @@ TEST_F(QemuUartTest, ReadsWritesAndReadsBackOnTorvikA) {
 
   const test::GuestStep& reread = Step("reread-a");
   EXPECT_EQ(reread.status, 0) << reread.err;
-  EXPECT_EQ(reread.out, RecordOf(BlockOf(kEdited)));
+  EXPECT_EQ(reread.out, ReadAfterWriteOnPty(kBlockA, kEdited));
   EXPECT_NE(reread.out, read.out);
 }
 

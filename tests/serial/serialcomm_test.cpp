@@ -12,15 +12,21 @@
 #include <fstream>
 
 #include "descriptorof.h"
+#include "holderprocess.h"
+#include "portdiscovery.h"
 #include "portname.h"
+#include "portstate.h"
 #include "ptypair.h"
 #include "scopedenv.h"
+#include "tempdir.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
 using test::DescriptorOf;
+using test::FileText;
+using test::LockText;
 using test::PtyPair;
 using test::ScopedEnv;
 
@@ -254,6 +260,148 @@ TEST_F(OpenTest, DestructorReleasesTheDevice) {
   }
   EXPECT_FALSE(ExclusiveFlag(m_pty.Slave()));
   EXPECT_TRUE(m_port.Open(m_pty.SlavePath()));
+}
+
+// ---- Whose port it is ------------------------------------------------------
+
+// The channel's lock files go to a folder of the test's own.
+class OwnershipTest : public OpenTest {
+ protected:
+  void SetUp() override { m_port.SetLockDirectory(m_locks.Path()); }
+
+  // LCK..pts_N for the pseudo-terminal.
+  std::string LockPath() const { return test::LockPathOf(m_pty.SlavePath(), m_locks.Path()); }
+
+  test::TempDir m_locks;
+};
+
+TEST_F(OwnershipTest, HoldsTheLockFileWhileOpen) {
+  // Named after the device itself, reached through a link as by-id names are.
+  test::TempDir links;
+  const std::string byId = links.Link("usb-TORVIK-if00-port0", m_pty.SlavePath());
+  ASSERT_TRUE(m_port.Open(byId, 57600, 8, 0, 0));
+  EXPECT_EQ(m_port.LockFile(), LockPath());
+  EXPECT_EQ(FileText(LockPath()), LockText(::getpid()));
+  m_port.Close();
+  EXPECT_FALSE(std::filesystem::exists(LockPath()));
+
+  // A failed set-up leaves no lock behind either.
+  EXPECT_FALSE(m_port.Open(m_pty.SlavePath(), 14400, 8, 0, 0));
+  EXPECT_FALSE(std::filesystem::exists(LockPath()));
+  {
+    CSerialComm scoped;
+    scoped.SetLockDirectory(m_locks.Path());
+    ASSERT_TRUE(scoped.Open(m_pty.SlavePath()));
+    EXPECT_TRUE(std::filesystem::exists(LockPath()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(LockPath())) << "the destructor removes it";
+}
+
+TEST_F(OwnershipTest, ALiveLockRefusesAndAStaleOneIsReplaced) {
+  test::HolderProcess minicom("/dev/null", O_RDONLY);
+  ASSERT_TRUE(minicom.Holding());
+  m_locks.Write(LockPath().substr(m_locks.Path().size() + 1), LockText(minicom.Pid()));
+  SerialError error;
+  EXPECT_FALSE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error));
+  EXPECT_FALSE(m_port.IsOpen());
+  EXPECT_EQ(error.OsError(), EBUSY);
+  EXPECT_EQ(error.DevicePath(), m_pty.SlavePath());
+  EXPECT_EQ(error.Busy().lockFile, LockPath());
+  ASSERT_EQ(error.Busy().holders.size(), 1u);
+  EXPECT_EQ(error.Busy().holders[0].pid, minicom.Pid());
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave())) << "the port was not touched";
+
+  minicom.Stop();  // gone without removing its lock
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error)) << error.what();
+  EXPECT_EQ(FileText(LockPath()), LockText(::getpid()));
+}
+
+TEST_F(OwnershipTest, NoLockFolderIsNoReasonToRefuse) {
+  m_port.SetLockDirectory(m_locks / "missing");
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_EQ(m_port.LockFile(), "");
+}
+
+TEST_F(OwnershipTest, AnotherProgramHoldingTheDeviceWithoutALockIsNamed) {
+  struct Case {
+    const char* what;
+    int flags;
+    bool exclusive;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a plain holder", O_RDWR | O_NOCTTY, false, true},
+      {"a holder that made it exclusive", O_RDWR | O_NOCTTY, true, true},
+      {"a reader", O_RDONLY | O_NOCTTY, false, true},
+      // A descriptor that names the file without opening it can do nothing
+      // to the line.
+      {"an O_PATH descriptor", O_PATH, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HolderProcess holder(m_pty.SlavePath(), c.flags, c.exclusive);
+    ASSERT_TRUE(holder.Holding());
+    SerialError error;
+    EXPECT_EQ(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error), !c.refused) << error.what();
+    if (c.refused) {
+      EXPECT_EQ(error.OsError(), EBUSY);
+      EXPECT_EQ(error.Busy().lockFile, "");
+      EXPECT_EQ(error.Busy().holders,
+                (std::vector<DeviceHolder>{{holder.Pid(), ProcessCommand(holder.Pid())}}));
+      EXPECT_NE(error.Busy().holders[0].command, "?");
+      EXPECT_FALSE(std::filesystem::exists(LockPath()));
+      // Root opens past the holder's exclusive flag; the refusal must leave
+      // it as it was.
+      EXPECT_EQ(ExclusiveFlag(m_pty.Slave()), c.exclusive);
+    }
+    m_port.Close();
+    holder.Stop();
+    ::ioctl(m_pty.Slave(), TIOCNXCL);
+  }
+}
+
+TEST_F(OwnershipTest, AnExclusiveFlagItDidNotSetIsNeitherPassedNorCleared) {
+  // This process's own descriptor stands for a holder that /proc does not
+  // show: the flag alone says the terminal is taken.
+  ASSERT_EQ(::ioctl(m_pty.Slave(), TIOCEXCL), 0);
+  SerialError error;
+  EXPECT_FALSE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error));
+  EXPECT_EQ(error.OsError(), EBUSY);
+  EXPECT_TRUE(ExclusiveFlag(m_pty.Slave()));
+  EXPECT_FALSE(std::filesystem::exists(LockPath()));
+
+  ASSERT_EQ(::ioctl(m_pty.Slave(), TIOCNXCL), 0);
+  ASSERT_TRUE(m_port.Open(m_pty.SlavePath()));
+  EXPECT_TRUE(ExclusiveFlag(m_pty.Slave()));
+  m_port.Close();
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave()));
+}
+
+// A program killed while it had the terminal: its exclusive flag stays on a
+// pseudo-terminal whose other end lives on. With nobody holding the
+// terminal any more, root takes the flag over and takes it back at the
+// close, so that the next user's program is not locked out.
+TEST(LeftoverExclusiveFlagTest, IsTakenOverAndBackWhenNobodyHoldsTheTerminal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root opens past an exclusive flag";
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  {
+    test::HolderProcess killed(slave, O_RDWR | O_NOCTTY, /*exclusive=*/true);
+    ASSERT_TRUE(killed.Holding());
+  }
+  ASSERT_TRUE(test::ExclusiveFlag(slave)) << "the flag outlives its holder";
+
+  test::TempDir locks;
+  CSerialComm port;
+  port.SetLockDirectory(locks.Path());
+  SerialError error;
+  ASSERT_TRUE(port.Open(slave, 57600, 8, 0, 0, &error)) << error.what();
+  port.Close();
+  EXPECT_FALSE(test::ExclusiveFlag(slave));
+  ::close(master);
 }
 
 TEST(SerialErrorTest, ReadsWellForTheUser) {

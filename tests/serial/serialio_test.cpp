@@ -1,8 +1,10 @@
 // Reads and writes with their time-outs over real pseudo-terminals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -178,11 +180,38 @@ TEST_F(ChannelTest, WriteWithoutTimeoutStillEnds) {
 }
 
 TEST_F(ChannelTest, GonePeerReadsNothingWithoutSpinning) {
+  EXPECT_FALSE(m_port.DeviceGone());
   m_pty.CloseMaster();
   const milliseconds cpuBefore = ThreadCpuTime();
   for (int i = 0; i < 3; ++i) EXPECT_LT(SilentRead(2000ms), 500ms);
   EXPECT_LT(Timed([&] { m_port.Write(std::vector<std::uint8_t>(64, 1), 2000ms); }), 500ms);
   EXPECT_LT(ThreadCpuTime() - cpuBefore, 100ms);
+  EXPECT_TRUE(m_port.DeviceGone());
+  m_port.Close();
+  EXPECT_FALSE(m_port.DeviceGone());
+}
+
+// A program being stopped (its StopSignals' descriptor readable) ends the
+// waits of both directions at once.
+TEST_F(ChannelTest, StopDescriptorEndsEveryWait) {
+  int stop[2];
+  ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+  m_port.SetStopFd(stop[0]);
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(300ms);
+    (void)::write(stop[1], "x", 1);
+  });
+  const milliseconds took = SilentRead(5000ms);
+  EXPECT_GE(took, 200ms);
+  EXPECT_LT(took, 2000ms);
+  stopper.join();
+
+  m_pty.FillTowardsMaster();
+  EXPECT_LT(Timed([&] { m_port.Write(std::vector<std::uint8_t>(64, 1), 3000ms); }), 500ms);
+  EXPECT_FALSE(m_port.DeviceGone());
+  m_port.SetStopFd(-1);
+  ::close(stop[0]);
+  ::close(stop[1]);
 }
 
 TEST_F(ChannelTest, PeerGoingDuringAReadEndsIt) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "profilestore.h"
 #include "settingsfiletest.h"
@@ -82,6 +85,33 @@ TEST_F(PortMapTest, ReadsHandWrittenEntries) {
       "COM6=/dev/elsewhere\n");
   EXPECT_EQ(Map().Entries(), (Entries{{2, "/dev/ttyACM0"}, {4, "/dev/ttyS3"}}));
   EXPECT_EQ(Map().Lookup(3), std::nullopt);  // empty counts as unmapped
+}
+
+TEST_F(PortMapTest, AByteOrderMarkHidesNothing) {
+  PlantFile("\xEF\xBB\xBF[Ports]\nCOM2=/dev/ttyACM0\n");
+  EXPECT_EQ(Map().Entries(), (Entries{{2, "/dev/ttyACM0"}}));
+  ASSERT_TRUE(Map().Set(3, "/dev/ttyUSB1"));
+  EXPECT_EQ(ReadFile(), QByteArray("\xEF\xBB\xBF[Ports]\nCOM2=/dev/ttyACM0\nCOM3=/dev/ttyUSB1\n"));
+}
+
+// Another program in the middle of its own rewrite holds the lock beside
+// the file: this one waits for its turn, then reads what that one wrote.
+TEST_F(PortMapTest, ARewriteWaitsForTheOneUnderWay) {
+  ASSERT_TRUE(Map().Set(1, "/dev/ttyS0"));
+  QLockFile other(m_path + QStringLiteral(".lock"));
+  ASSERT_TRUE(other.tryLock(0));
+  std::thread rewriting([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    PlantFile("[Ports]\nCOM1=/dev/ttyS0\nCOM2=/dev/ttyUSB0\n");
+    other.unlock();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Map().Set(3, "/dev/ttyACM0"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  rewriting.join();
+  EXPECT_EQ(Map().Entries(),
+            (Entries{{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}, {3, "/dev/ttyACM0"}}));
+  EXPECT_EQ(DirectoryEntries(), QStringList{QStringLiteral("CORVANE.conf")}) << "no lock left";
 }
 
 // CSerialComm asks at every open; an entry changed in between counts.

@@ -359,6 +359,25 @@ TEST_F(ProfileStoreTest, EachLoadSeesTheLatestSave) {
   }
 }
 
+// An editor that marks its files as UTF-8 puts a byte-order mark in front;
+// the section behind it is still the profile, read and rewritten in place.
+TEST_F(ProfileStoreTest, AByteOrderMarkHidesNothing) {
+  PlantFile("\xEF\xBB\xBF[CORVANE]\nTranSpace=7\nCanBTR0=3F\n\n[Ports]\nCOM1=/dev/ttyUSB0\n");
+  const ConverterConfig loaded = Load();
+  EXPECT_EQ(loaded.TranSpace, 7);
+  EXPECT_EQ(loaded.CanBTR0, "3F");
+
+  ConverterConfig c = DistinctStored();
+  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(c));
+  const QByteArray after = ReadFile();
+  EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF[CORVANE]\n")) << after.data();
+  EXPECT_EQ(after.count("[CORVANE]"), 1) << after.data();
+  EXPECT_TRUE(after.endsWith("\n[Ports]\nCOM1=/dev/ttyUSB0\n")) << after.data();
+  ConverterConfig expected = c;
+  CopyUnstored(Sentinel(), expected);
+  EXPECT_EQ(Load(), expected);
+}
+
 TEST_F(ProfileStoreTest, SaveKeepsEverythingOutsideItsKeys) {
   const QByteArray before =
       "; written by hand\n"

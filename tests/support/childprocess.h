@@ -2,6 +2,8 @@
 // cost: for tests and benchmarks that look at the programs as they ship.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -24,5 +26,34 @@ struct ChildRun {
 // whose first appearance on standard output is timed.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   std::chrono::milliseconds limit, const std::string& marker = {});
+
+// A program started in the background, for tests that act on it while it
+// runs (signal it, look at what it holds): standard output and standard
+// error go together into one file that Output() reads back. A child still
+// running at the end of the scope is killed.
+class BackgroundChild {
+ public:
+  // Starts `argv` (argv[0] is the program's path) with `env` ("NAME=value")
+  // added to this process's environment. Running() tells whether it did.
+  BackgroundChild(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  ~BackgroundChild();
+  BackgroundChild(const BackgroundChild&) = delete;
+  BackgroundChild& operator=(const BackgroundChild&) = delete;
+
+  bool Running() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
+  void Signal(int signal) const;
+
+  // Waits up to `timeout` for the end. Returns the exit status (128 +
+  // signal number when a signal ended it), nullopt while it still runs.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+  // Everything written so far.
+  std::string Output() const;
+
+ private:
+  pid_t m_pid = -1;
+  int m_output = -1;
+};
 
 }  // namespace corvane::test

@@ -1,4 +1,5 @@
-// Temporary folders for tests.
+// A fresh folder for a test, removed with everything in it at the end of the
+// scope, with helpers to plant files and links in it.
 #pragma once
 
 #include <stdlib.h>
@@ -9,7 +10,6 @@
 
 namespace corvane::test {
 
-// A fresh folder, removed with everything in it at the end of the scope.
 class TempDir {
  public:
   TempDir() {

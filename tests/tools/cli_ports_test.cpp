@@ -1,6 +1,8 @@
 // corvane-cli ports and map on a made-up machine: device nodes that are
 // links to pseudo-terminals, a by-id folder, a settings file of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QString>
 #include <algorithm>
@@ -206,6 +208,48 @@ TEST_F(CliPortsTest, PortsListsDevicesStableNamesAndWhatEachComStandsFor) {
   const std::string com3 = LineStarting(r.out, "  COM3  CORVANE_COM3 ");
   EXPECT_TRUE(Contains(com3, m_other.SlavePath())) << r.out;
   EXPECT_TRUE(Contains(LineStarting(r.out, "  COM8  default "), "/dev/ttyS7")) << r.out;
+}
+
+TEST_F(CliPortsTest, PortsNamesTheAdaptersModemManagerMayProbe) {
+  // The adapter's USB device above its tty in sysfs, as the kernel shows it.
+  const std::string usbDevice = m_dir / "devices/usb1/1-1";
+  m_dir.Write("devices/usb1/1-1/idVendor", "0403\n");
+  m_dir.Write("devices/usb1/1-1/idProduct", "6001\n");
+  fs::create_directories(usbDevice + "/1-1:1.0/ttyUSB0");
+  m_dir.Link("sys/ttyUSB0/device", usbDevice + "/1-1:1.0/ttyUSB0");
+  // A modem udev has told ModemManager to leave alone.
+  m_dir.Link("dev/ttyACM0", m_other.SlavePath());
+  struct stat acm {};
+  ASSERT_EQ(::stat(m_other.SlavePath().c_str(), &acm), 0);
+  m_roots.udevDataDir = m_dir / "udev";
+  m_dir.Write(
+      "udev/c" + std::to_string(major(acm.st_rdev)) + ":" + std::to_string(minor(acm.st_rdev)),
+      "S:serial/by-id/usb-Modem\nE:ID_MM_DEVICE_IGNORE=1\nE:ID_VENDOR=Modem\n");
+
+  EXPECT_FALSE(Contains(Cli({"ports"}).out, "ModemManager")) << "it does not run yet";
+
+  m_dir.Write("proc/812/comm", "ModemManager\n");
+  const CliRun r = Cli({"ports"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_TRUE(Contains(
+      r.out,
+      "\nModemManager (PID 812) runs. It opens USB serial devices when they are plugged in and "
+      "sends them AT commands,\nwhich holds the port for a while and puts bytes on the "
+      "configuration link. It may probe:\n  " +
+          Dev("ttyUSB0") +
+          "  ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+          "ENV{ID_MM_DEVICE_IGNORE}=\"1\"\nTo make it leave an adapter alone, put its rule into "
+          "/etc/udev/rules.d/70-corvane.rules,\nthen run 'sudo udevadm control --reload' and plug "
+          "the adapter in again.\n"))
+      << r.out;
+  EXPECT_FALSE(Contains(r.out, "  " + Dev("ttyACM0") + "  ATTRS")) << r.out;
+  EXPECT_FALSE(Contains(r.out, "  " + Dev("ttyS0") + "  ATTRS")) << r.out;
+
+  // Without the USB numbers, the rule names the tty.
+  fs::remove(m_dir / "sys/ttyUSB0/device");
+  EXPECT_TRUE(Contains(Cli({"ports"}).out, "  " + Dev("ttyUSB0") +
+                                               "  KERNEL==\"ttyUSB0\", "
+                                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n"));
 }
 
 TEST_F(CliPortsTest, PortsSaysWhenThereIsNothing) {

@@ -4,10 +4,14 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <regex>
 
 #include "clisim.h"
+#include "portdiscovery.h"
+#include "portstate.h"
 #include "serialcomm.h"
 
 namespace corvane {
@@ -158,12 +162,47 @@ TEST_F(CliSimTest, BatchStatusIsTheWorstOfThePorts) {
 TEST_F(CliSimTest, PortHeldByAnotherChannelIsReportedBusy) {
   const std::string port = StartSim({});
   CSerialComm holder;
+  holder.SetLockDirectory(m_locks.Path());
   ASSERT_TRUE(holder.Open(port));
   const CliRun r = Cli({"read", "--port", port});
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: another program has it open\n");
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: another program has it open (" +
+                       ProcessCommand(::getpid()) + ", PID " + std::to_string(::getpid()) +
+                       ", lock file " + holder.LockFile() + ")\n");
   holder.Close();
   EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+TEST_F(CliSimTest, UnreadableLockFileMakesThePortBusy) {
+  const std::string port = StartSim({});
+  const std::string lock = test::LockPathOf(port, m_locks.Path());
+  std::filesystem::create_directory(lock);  // root reads any file, but no folder
+  const CliRun r = Cli({"read", "--port", port});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: its lock file " + lock +
+                       " cannot be read (Is a directory); if no program uses the port, remove "
+                       "that file\n");
+  std::filesystem::remove(lock);
+  EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+// A busy USB adapter on a machine where ModemManager runs: the advice says
+// how to keep ModemManager away from it.
+TEST_F(CliSimTest, BusyAdapterThatModemManagerMayProbe) {
+  const std::string port = StartSim({});
+  const std::string adapter = m_dir.Link("dev/ttyUSB0", port);
+  m_dir.Write("proc/812/comm", "ModemManager\n");
+  CSerialComm holder;
+  holder.SetLockDirectory(m_locks.Path());
+  ASSERT_TRUE(holder.Open(port));
+  const CliRun r = Cli({"read", "--port", adapter});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_TRUE(Contains(r.err, adapter + " is busy: another program has it open (")) << r.err;
+  EXPECT_TRUE(Contains(r.err,
+                       "; ModemManager (PID 812) runs and may be probing this adapter: a "
+                       "udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it "
+                       "alone ('corvane-cli ports' shows the rule)\n"))
+      << r.err;
 }
 
 TEST_F(CliSimTest, ComNamesGoThroughTheEnvironmentThenThePortMap) {

@@ -69,10 +69,11 @@ class CliSimTest : public testing::Test {
   }
 
   CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
-    return test::RunCliWith(args, {&m_map, m_roots}, input);
+    return test::RunCliWith(args, {&m_map, m_roots, m_locks.Path()}, input);
   }
 
   TempDir m_dir;
+  TempDir m_locks;  // lock files of this test's ports, not /var/lock
   std::vector<std::unique_ptr<ScopedEnv>> m_env;
   std::vector<std::unique_ptr<SimProcess>> m_sims;
   const std::string m_settings = m_dir / "config/CORVANE/CORVANE.conf";

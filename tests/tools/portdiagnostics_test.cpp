@@ -139,6 +139,59 @@ TEST(PortDiagnostics, EachCauseGetsItsOwnAdvice) {
   }
 }
 
+TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
+  DeviceStatus present = CharDevice(0660, "root", kDialout, "dialout");
+  present.accessible = true;
+  const std::string lock = "/var/lock/LCK..ttyUSB0";
+  struct BusyCase {
+    const char* what;
+    BusyDetail busy;
+    std::vector<DeviceHolder> seen;  // what /proc showed
+    std::string line;
+  };
+  const std::vector<BusyCase> cases = {
+      {"a live lock",
+       {lock, 0, {{4242, "minicom"}}},
+       {},
+       "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242, lock file " + lock +
+           ")"},
+      {"the channel's own finding wins over a later look",
+       {{}, 0, {{7, "picocom"}}},
+       {{8, "bash"}},
+       "/dev/ttyUSB0 is busy: another program has it open (picocom, PID 7)"},
+      {"only the later look knows",
+       {},
+       {{8, "bash"}},
+       "/dev/ttyUSB0 is busy: another program has it open (bash, PID 8)"},
+      {"an unreadable lock",
+       {lock, EACCES, {}},
+       {},
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " cannot be read (Permission denied); if no program uses the port, remove that file"},
+  };
+  for (const BusyCase& c : cases) {
+    EXPECT_EQ(DescribeOpenFailure(SerialError("/dev/ttyUSB0", c.busy),
+                                  Facts(present, false, c.seen), kPath),
+              c.line)
+        << c.what;
+  }
+
+  OpenFailure probed = ClassifyOpenFailure(SerialError("/dev/ttyUSB0", {}), Facts(present), kPath);
+  probed.modemManager = ModemManagerProbe{812, "/dev/ttyUSB0", "ttyUSB0", "0403", "6001"};
+  EXPECT_EQ(DescribeOpenFailure(probed),
+            "/dev/ttyUSB0 is busy: another program has it open; ModemManager (PID 812) runs and "
+            "may be probing this adapter: a udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes "
+            "it leave it alone ('corvane-cli ports' shows the rule)");
+}
+
+TEST(PortDiagnostics, ModemManagerRuleNamesTheAdapter) {
+  EXPECT_EQ(ModemManagerIgnoreRule({812, "/dev/ttyUSB0", "ttyUSB0", "0403", "6001"}),
+            "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+            "ENV{ID_MM_DEVICE_IGNORE}=\"1\"");
+  EXPECT_EQ(ModemManagerIgnoreRule({812, "/dev/serial/by-id/x", "ttyACM1", "", ""}),
+            "KERNEL==\"ttyACM1\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"");
+}
+
 TEST(PortDiagnostics, AccessSummaryForListings) {
   DeviceStatus missing;
   DeviceStatus open = CharDevice(0660, "root", kDialout, "dialout");

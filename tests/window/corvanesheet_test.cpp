@@ -117,7 +117,8 @@ TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!\n/dev/nonexistent-corvane-port: "
+                                           "no such device. Is the adapter plugged in?"));
   EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
 
@@ -125,7 +126,8 @@ TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
   boxes.texts.clear();
   EXPECT_FALSE(sheet->OnConnectDevice(2, 0));
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!"));
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!\nThe device model is not one of "
+                                           "the list: choose TORVIK-A or TORVIK-B."));
   EXPECT_FALSE(sheet->Port().IsOpen());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "portdiscovery.h"
+#include "portlock.h"
 
 namespace corvane {
 
@@ -34,6 +35,8 @@ struct CliEnvironment {
   const PortMap* portMap = nullptr;
   // Where `ports` and `map` look for devices and stable names.
   DeviceRoots deviceRoots;
+  // Where the ports' UUCP lock files are made.
+  std::string lockDirectory = kLockDirectory;
 };
 
 // `args` excludes the program name. Returns the exit status.

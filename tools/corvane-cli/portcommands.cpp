@@ -82,12 +82,18 @@ void PrintDevices(const CommandContext& c) {
     pathWidth = std::max(pathWidth, d.path.size());
     kindWidth = std::max(kindWidth, KindText(d).size());
   }
+  const std::optional<pid_t> modemManager = FindModemManager(roots);
+  std::vector<ModemManagerProbe> probes;
   for (const SerialDevice& d : devices) {
     const DeviceFacts facts = GatherDeviceFacts(d.path, roots, true);
     out << "  " << Pad(d.path, pathWidth) << Pad(KindText(d), kindWidth) << DescribeAccess(facts)
         << "\n";
     for (const std::string& link : d.byIdLinks) out << "    also " << link << "\n";
+    if (!modemManager) continue;
+    if (auto probe = ModemManagerMayProbe(d.path, *modemManager, roots))
+      probes.push_back(std::move(*probe));
   }
+  out << DescribeModemManagerProbes(probes);
 
   out << "\nStable names in " << roots.byIdDir << ":\n";
   const std::vector<ByIdLink> links = ListByIdLinks(roots);

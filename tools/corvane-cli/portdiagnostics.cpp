@@ -1,9 +1,7 @@
 #include "portdiagnostics.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
 
 #include "portmap.h"
@@ -18,15 +16,6 @@ std::string OsText(int osError) {
   return std::generic_category().message(osError);
 }
 
-bool GroupMayReadWrite(const DeviceStatus& s) {
-  return (s.mode & S_IRGRP) != 0 && (s.mode & S_IWGRP) != 0;
-}
-
-// A group that hands out access to users; root's group never is.
-bool UsableGroup(const DeviceStatus& s) {
-  return GroupMayReadWrite(s) && s.group != 0;
-}
-
 std::string Ownership(const DeviceStatus& s) {
   return FormatMode(s.mode) + " " + s.ownerName + ":" + s.groupName;
 }
@@ -35,18 +24,23 @@ std::string Quoted(const std::string& name) {
   return "'" + name + "'";
 }
 
-std::string PermissionCause(const DeviceStatus& s) {
-  if (!s.exists) return "permission denied";  // a directory on the way
+std::string PermissionCause(const OpenFailure& f) {
+  const DeviceStatus& s = f.facts.status;
   const std::string group = Quoted(s.groupName);
-  if (UsableGroup(s)) {
-    if (s.inGroupNow)
+  switch (f.permission) {
+    case PermissionCase::PathRefused:
+      return "permission denied";
+    case PermissionCase::RefusedInGroup:
       return "permission denied although you are in its group " + group + " (" + Ownership(s) + ")";
-    if (s.inGroupAccount)
+    case PermissionCase::LogInAgain:
       return "permission denied" + std::string(kDash) + "your account is in the " + group +
              " group, but this login session began before that: log in again (or run 'newgrp " +
              s.groupName + "' in this shell)";
-    return "permission denied" + std::string(kDash) + "add your user to the " + group +
-           " group (sudo usermod -aG " + s.groupName + " $USER) and log in again";
+    case PermissionCase::JoinGroup:
+      return "permission denied" + std::string(kDash) + "add your user to the " + group +
+             " group (sudo usermod -aG " + s.groupName + " $USER) and log in again";
+    case PermissionCase::OwnerOnly:
+      break;
   }
   return "permission denied" + std::string(kDash) + "only " + s.ownerName + " may open it (" +
          Ownership(s) + "); a udev rule can open it to a group such as 'dialout'";
@@ -74,15 +68,34 @@ std::string ComHint(const ResolvedPort& r) {
   }
 }
 
-std::string HolderList(const std::vector<DeviceHolder>& holders) {
+// " (minicom, PID 4242; ...)", with the lock file that names them.
+std::string HolderList(const std::vector<DeviceHolder>& holders, const std::string& lockFile = {}) {
   constexpr std::size_t kNamed = 3;
   std::string text;
   for (std::size_t i = 0; i < holders.size() && i < kNamed; ++i) {
-    text += i == 0 ? " (" : "; ";
+    text += i == 0 ? "" : "; ";
     text += holders[i].command + ", PID " + std::to_string(holders[i].pid);
   }
   if (holders.size() > kNamed) text += "; " + std::to_string(holders.size() - kNamed) + " more";
-  return text.empty() ? text : text + ")";
+  if (!lockFile.empty()) text += (text.empty() ? "" : ", ") + std::string("lock file ") + lockFile;
+  return text.empty() ? text : " (" + text + ")";
+}
+
+std::string BusyCause(const OpenFailure& f) {
+  std::string text;
+  if (f.busy.lockReadError != 0) {
+    text = " is busy: its lock file " + f.busy.lockFile + " cannot be read (" +
+           OsText(f.busy.lockReadError) + "); if no program uses the port, remove that file";
+  } else {
+    text = " is busy: another program has it open" + HolderList(f.busy.holders, f.busy.lockFile);
+  }
+  if (f.modemManager) {
+    text += "; ModemManager (PID " + std::to_string(f.modemManager->pid) +
+            ") runs and may be probing this adapter: a udev rule with "
+            "ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it alone ('corvane-cli ports' shows "
+            "the rule)";
+  }
+  return text;
 }
 
 std::string NotADevice(const DeviceStatus& s) {
@@ -96,51 +109,39 @@ std::string NotADevice(const DeviceStatus& s) {
 
 }  // namespace
 
-DeviceFacts GatherDeviceFacts(const std::string& device, const DeviceRoots& roots,
-                              bool findHolders) {
-  DeviceFacts facts;
-  facts.status = InspectDevice(device);
-  facts.uartMissing = facts.status.exists && !UartPresent(device, roots);
-  if (findHolders && facts.status.exists) {
-    // This program is not one of the others.
-    facts.holders = FindDeviceHolders(device, roots);
-    std::erase_if(facts.holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
+std::string DescribeOpenFailure(const OpenFailure& f) {
+  const std::string& device = f.device;
+  const std::string os = OsText(f.osError);
+  switch (f.cause) {
+    case OpenFailureCause::Permission:
+      return device + ": " + PermissionCause(f);
+    case OpenFailureCause::Busy:
+      return device + BusyCause(f);
+    case OpenFailureCause::NoPort:
+      return device + ": names no port" + kDash + "the ports are COM1 to COM8";
+    case OpenFailureCause::Missing:
+      return device + ": " + os + kDash + "no such device (is the adapter plugged in?); " +
+             kSeePorts + ComHint(f.resolved);
+    case OpenFailureCause::NoUart:
+      return device + ": " + os + kDash +
+             "no UART behind this port (the kernel makes ttyS0 to ttyS31 whether or not "
+             "there is one); " +
+             kSeePorts + ComHint(f.resolved);
+    case OpenFailureCause::NotAnswering:
+      return device + ": " + os + kDash + "the device does not answer (unplugged?); " + kSeePorts;
+    case OpenFailureCause::NotADevice:
+      return device + ": " + NotADevice(f.facts.status);
+    case OpenFailureCause::NotSerial:
+      return device + ": not a serial port (" + os + ")";
+    case OpenFailureCause::Other:
+      break;
   }
-  return facts;
+  return device + ": " + os;
 }
 
 std::string DescribeOpenFailure(const SerialError& error, const DeviceFacts& facts,
                                 const ResolvedPort& resolved) {
-  const int os = error.OsError();
-  const std::string& device = error.DevicePath();
-  const DeviceStatus& s = facts.status;
-  switch (os) {
-    case EACCES:
-    case EPERM:
-      return device + ": " + PermissionCause(s);
-    case EBUSY:
-      return device + " is busy: another program has it open" + HolderList(facts.holders);
-    case ENOENT:
-      if (resolved.source == PortSource::NoPort)
-        return device + ": names no port" + kDash + "the ports are COM1 to COM8";
-      return device + ": " + OsText(os) + kDash + "no such device (is the adapter plugged in?); " +
-             kSeePorts + ComHint(resolved);
-    case ENXIO:
-    case ENODEV:
-    case EIO:
-      if (facts.uartMissing)
-        return device + ": " + OsText(os) + kDash +
-               "no UART behind this port (the kernel makes ttyS0 to ttyS31 whether or not "
-               "there is one); " +
-               kSeePorts + ComHint(resolved);
-      return device + ": " + OsText(os) + kDash + "the device does not answer (unplugged?); " +
-             kSeePorts;
-    case ENOTTY:
-      if (s.exists && !s.isCharDevice) return device + ": " + NotADevice(s);
-      return device + ": not a serial port (" + OsText(os) + ")";
-    default:
-      return device + ": " + OsText(os);
-  }
+  return DescribeOpenFailure(ClassifyOpenFailure(error, facts, resolved));
 }
 
 std::string DescribeAccess(const DeviceFacts& facts) {
@@ -151,7 +152,7 @@ std::string DescribeAccess(const DeviceFacts& facts) {
   std::string text;
   if (s.accessible) {
     text = "you may open it";
-  } else if (UsableGroup(s)) {
+  } else if (GroupGivesAccess(s)) {
     text = s.inGroupNow ? "no access although you are in group " + Quoted(s.groupName)
            : s.inGroupAccount
                ? "no access until you log in again (group " + Quoted(s.groupName) + ")"
@@ -160,6 +161,20 @@ std::string DescribeAccess(const DeviceFacts& facts) {
     text = "no access: " + Ownership(s);
   }
   if (!facts.holders.empty()) text += ", in use" + HolderList(facts.holders);
+  return text;
+}
+
+std::string DescribeModemManagerProbes(const std::vector<ModemManagerProbe>& probes) {
+  if (probes.empty()) return {};
+  std::string text = "\nModemManager (PID " + std::to_string(probes.front().pid) +
+                     ") runs. It opens USB serial devices when they are plugged in and sends "
+                     "them AT commands,\nwhich holds the port for a while and puts bytes on the "
+                     "configuration link. It may probe:\n";
+  for (const ModemManagerProbe& probe : probes)
+    text += "  " + probe.device + "  " + ModemManagerIgnoreRule(probe) + "\n";
+  text += std::string("To make it leave an adapter alone, put its rule into ") +
+          kModemManagerRuleFile +
+          ",\nthen run 'sudo udevadm control --reload' and plug the adapter in again.\n";
   return text;
 }
 

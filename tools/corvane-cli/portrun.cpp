@@ -1,9 +1,8 @@
 #include "portrun.h"
 
-#include <cerrno>
-
 #include "portdiagnostics.h"
 #include "serialcomm.h"
+#include "stopsignals.h"
 #include "tracingchannel.h"
 
 namespace corvane {
@@ -58,14 +57,19 @@ PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
   const PortMapLookup lookup = c.PortLookup();
   PortRun run = PlanPortRun(c, port);
 
+  // Ctrl-C, SIGTERM or a closed terminal end the exchange at once; the
+  // channel then closes the port and removes its lock file before the
+  // signal, let through again as `stop` goes, ends the program.
+  const StopSignals stop;
   CSerialComm channel;
   channel.SetPortMap(lookup);
+  channel.SetStopFd(stop.Fd());
+  channel.SetLockDirectory(c.environment.lockDirectory);
   SerialError error;
   if (!channel.Open(port, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error)) {
-    const DeviceFacts facts =
-        GatherDeviceFacts(error.DevicePath(), c.environment.deviceRoots, error.OsError() == EBUSY);
     run.outcome = PortOutcome::InvalidPort;
-    run.cause = DescribeOpenFailure(error, facts, run.resolved);
+    run.cause =
+        DescribeOpenFailure(DiagnoseOpenFailure(error, run.resolved, c.environment.deviceRoots));
     return run;
   }
   TracingChannel tracing(channel, c.streams.err);

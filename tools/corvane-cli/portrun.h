@@ -61,7 +61,9 @@ using PortExchange =
 // Resolves `port` as the channel will (for the label), opens it, runs the
 // connect probe when `probe` is set, then `exchange`. With --trace every
 // frame goes to the error stream. Prints nothing else: what to say about
-// the outcome is the caller's.
+// the outcome is the caller's. SIGHUP, SIGINT and SIGTERM are held back
+// while the port is open; one that comes ends the exchange, and the program
+// once the port is closed and its lock file removed.
 PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
                   const PortExchange& exchange);
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
@@ -34,11 +35,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTraceDumpLimit = 64;
 
 // Before vanishing: how long written bytes take to reach the slave, how
-// often to look whether the client has read them, and when to give up on a
-// client that does not read.
+// often to look whether the client has read them, when to give up on a
+// client that does not read, and how long to give one whose input queue
+// cannot be looked at (it made the terminal exclusive and we are not root).
 constexpr auto kVanishSettle = std::chrono::milliseconds(5);
 constexpr auto kVanishPoll = std::chrono::milliseconds(5);
 constexpr auto kVanishLingerLimit = std::chrono::seconds(2);
+constexpr auto kVanishUnseenGrace = std::chrono::milliseconds(300);
 
 class Fd {
  public:
@@ -81,6 +84,9 @@ class PtySimulator {
   // Closing the master hangs up the slave and throws away what the client
   // has not read yet; the bytes sent before vanishing must reach it first.
   bool ClientHasReadAll(Clock::time_point now);
+  // While no client has the slave open the master reports hang-up without
+  // end; it is left out of the wait until the slave is opened again.
+  void WatchForClient();
 
   SimOptions m_options;
   SimConverter m_converter;
@@ -88,8 +94,10 @@ class PtySimulator {
   std::ostream& m_trace;
   Clock::time_point m_start;
   Fd m_master;
-  Fd m_heldSlave;
   Fd m_signals;
+  Fd m_slaveOpens;  // inotify: someone has opened the slave
+  std::string m_slavePath;
+  bool m_clientAway = false;
   std::deque<ScheduledWrite> m_queue;
   Clock::time_point m_busyUntil{};
   std::vector<std::uint8_t> m_writing;
@@ -133,21 +141,34 @@ bool PtySimulator::SetUp(std::string& slavePath) {
     return Fail("fcntl");
   }
 
-  // Holding the slave open keeps the master from reporting hang-up while no
-  // client has the port open, so clients may close and re-open at will.
-  // It takes no lock: the client's flock must succeed.
-  m_heldSlave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (m_heldSlave.Get() < 0) return Fail("open slave");
-
-  // Raw from the start, so replies written before a client has set its own
-  // line settings are neither echoed nor translated.
-  for (int fd : {m_master.Get(), m_heldSlave.Get()}) {
+  // The simulator holds no descriptor of the slave: a real converter holds
+  // none of its port either, and a client that finds another process
+  // holding the port refuses it as busy. The terminal keeps its settings
+  // while the master lives, so raw is set once, here, so that replies
+  // written before a client has set its own line settings are neither
+  // echoed nor translated.
+  Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (slave.Get() < 0) return Fail("open slave");
+  for (int fd : {m_master.Get(), slave.Get()}) {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) return Fail("tcgetattr");
     cfmakeraw(&tio);
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return Fail("tcsetattr");
   }
+  // Each open of the slave is an event here, which wakes us to watch the
+  // master again after a client has closed it.
+  m_slaveOpens.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (m_slaveOpens.Get() < 0) return Fail("inotify_init1");
+  if (inotify_add_watch(m_slaveOpens.Get(), name, IN_OPEN) < 0) return Fail("inotify_add_watch");
+  m_slavePath = name;
   return true;
+}
+
+void PtySimulator::WatchForClient() {
+  char events[4096];
+  while (::read(m_slaveOpens.Get(), events, sizeof events) > 0) {
+  }
+  m_clientAway = false;
 }
 
 void PtySimulator::Receive() {
@@ -213,10 +234,15 @@ void PtySimulator::MoveDueWrites(Clock::time_point now) {
 bool PtySimulator::ClientHasReadAll(Clock::time_point now) {
   if (!m_vanishFlushedAt) m_vanishFlushedAt = now;
   // The tty layer hands written bytes to the slave asynchronously.
-  if (now - *m_vanishFlushedAt < kVanishSettle) return false;
-  if (now - *m_vanishFlushedAt > kVanishLingerLimit) return true;  // nobody is reading
+  const auto since = now - *m_vanishFlushedAt;
+  if (since < kVanishSettle) return false;
+  if (since > kVanishLingerLimit) return true;  // nobody is reading
+  // A glance at the client's input queue, through a descriptor held only
+  // for that moment.
+  Fd slave(::open(m_slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (slave.Get() < 0) return since > kVanishUnseenGrace;
   int queued = 0;
-  return ioctl(m_heldSlave.Get(), TIOCINQ, &queued) != 0 || queued == 0;
+  return ioctl(slave.Get(), TIOCINQ, &queued) != 0 || queued == 0;
 }
 
 bool PtySimulator::Flush() {
@@ -242,7 +268,6 @@ int PtySimulator::Run(std::ostream& out) {
     if (Flush() && m_vanishArmed) {
       if (ClientHasReadAll(now)) {
         Log("vanished");
-        m_heldSlave.Reset();
         m_master.Reset();
         return 0;
       }
@@ -260,11 +285,15 @@ int PtySimulator::Run(std::ostream& out) {
       wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);
       waitPtr = &wait;
     }
-    pollfd fds[2] = {
+    // Writes go on while no client is there: the slave keeps them as a
+    // terminal keeps what arrives while nobody reads it.
+    const short masterEvents = static_cast<short>(POLLIN | (m_writing.empty() ? 0 : POLLOUT));
+    pollfd fds[3] = {
         {m_signals.Get(), POLLIN, 0},
-        {m_master.Get(), static_cast<short>(POLLIN | (m_writing.empty() ? 0 : POLLOUT)), 0},
+        {m_clientAway ? -1 : m_master.Get(), masterEvents, 0},
+        {m_slaveOpens.Get(), POLLIN, 0},
     };
-    if (ppoll(fds, 2, waitPtr, nullptr) < 0) {
+    if (ppoll(fds, 3, waitPtr, nullptr) < 0) {
       if (errno == EINTR) continue;
       Fail("ppoll");
       return 1;
@@ -277,6 +306,11 @@ int PtySimulator::Run(std::ostream& out) {
       return 0;
     }
     if (fds[1].revents & POLLIN) Receive();
+    // Hang-up without input: the last client has closed the slave. An open
+    // after this point is an inotify event, one before it already cleared
+    // the hang-up, so the master is never left out while a client waits.
+    if ((fds[1].revents & POLLHUP) && !(fds[1].revents & POLLIN)) m_clientAway = true;
+    if (fds[2].revents & POLLIN) WatchForClient();
   }
 }
 

@@ -1,0 +1,131 @@
+#include "openfailuretext.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <system_error>
+
+namespace corvane {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// A device path as the box shows it: one that would fill the screen (a
+// hand-edited port map can hold anything) keeps its two ends.
+QString PathText(const std::string& path) {
+  constexpr qsizetype kLongest = 120;
+  const QString text = Q(path);
+  if (text.size() <= kLongest) return text;
+  return text.left(kLongest / 2) + QChar(0x2026) + text.right(kLongest / 2 - 1);
+}
+
+// The texts; tr() gives them the translation context
+// corvane::OpenFailureText.
+class OpenFailureWords {
+  Q_DECLARE_TR_FUNCTIONS(corvane::OpenFailureText)
+
+ public:
+  static QString Text(const OpenFailure& f) {
+    const QString device = PathText(f.device);
+    switch (f.cause) {
+      case OpenFailureCause::Busy:
+        return BusyText(f);
+      case OpenFailureCause::Permission:
+        return PermissionText(f);
+      case OpenFailureCause::NoPort:
+        return tr("No port is selected: the ports are COM1 to COM8.");
+      case OpenFailureCause::Missing:
+        return tr("%1: no such device. Is the adapter plugged in?").arg(device);
+      case OpenFailureCause::NoUart:
+        return tr("%1: there is no serial port hardware behind this name. Choose another COM port, "
+                  "or map it to your adapter with corvane-cli map.")
+            .arg(device);
+      case OpenFailureCause::NotAnswering:
+        return tr("%1 does not answer. Is the adapter plugged in?").arg(device);
+      case OpenFailureCause::NotADevice:
+        return tr("%1 is not a serial device but a file. Remove it and plug the adapter in again.")
+            .arg(device);
+      case OpenFailureCause::NotSerial:
+        return tr("%1 is not a serial device.").arg(device);
+      case OpenFailureCause::Other:
+        break;
+    }
+    return tr("%1: %2").arg(device, Q(std::generic_category().message(f.osError)));
+  }
+
+  static QString UnknownModel() {
+    return tr("The device model is not one of the list: choose TORVIK-A or TORVIK-B.");
+  }
+
+ private:
+  // "minicom (PID 4242), picocom (PID 4250)".
+  static QString Holders(const std::vector<DeviceHolder>& holders) {
+    QStringList named;
+    for (const DeviceHolder& h : holders) named << tr("%1 (PID %2)").arg(Q(h.command)).arg(h.pid);
+    return named.join(tr(", "));
+  }
+
+  static QString BusyText(const OpenFailure& f) {
+    const QString device = PathText(f.device);
+    QString text;
+    if (f.busy.lockReadError != 0) {
+      text = tr("%1 is busy: its lock file %2 cannot be read. If no program uses the port, remove "
+                "that file.")
+                 .arg(device, Q(f.busy.lockFile));
+    } else if (!f.busy.holders.empty() && !f.busy.lockFile.empty()) {
+      text =
+          tr("%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.")
+              .arg(device, Holders(f.busy.holders), Q(f.busy.lockFile));
+    } else if (!f.busy.holders.empty()) {
+      text = tr("%1 is busy: %2 has it open. Close that program, then connect again.")
+                 .arg(device, Holders(f.busy.holders));
+    } else {
+      text = tr("%1 is busy: another program has it open. Close that program, then connect again.")
+                 .arg(device);
+    }
+    if (f.modemManager) {
+      text += QLatin1Char(' ') +
+              tr("ModemManager runs and may be probing this adapter: a udev rule with "
+                 "ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave the adapter alone (corvane-cli "
+                 "ports shows the rule).");
+    }
+    return text;
+  }
+
+  static QString PermissionText(const OpenFailure& f) {
+    const QString device = PathText(f.device);
+    const QString group = Q(f.facts.status.groupName);
+    switch (f.permission) {
+      case PermissionCase::JoinGroup:
+        return tr("%1: permission denied. Add your user to the group '%2' (sudo usermod -aG %2 "
+                  "$USER) and log in again.")
+            .arg(device, group);
+      case PermissionCase::LogInAgain:
+        return tr("%1: permission denied. Your account joined the group '%2' after this session "
+                  "began: log in again.")
+            .arg(device, group);
+      case PermissionCase::RefusedInGroup:
+        return tr("%1: permission denied although you are in its group '%2'.").arg(device, group);
+      case PermissionCase::OwnerOnly:
+        return tr("%1: permission denied: only %2 may open it. A udev rule can give a group such "
+                  "as 'dialout' access.")
+            .arg(device, Q(f.facts.status.ownerName));
+      case PermissionCase::PathRefused:
+        break;
+    }
+    return tr("%1: permission denied.").arg(device);
+  }
+};
+
+}  // namespace
+
+QString OpenFailureText(const OpenFailure& failure) {
+  return OpenFailureWords::Text(failure);
+}
+
+QString UnknownModelText() {
+  return OpenFailureWords::UnknownModel();
+}
+
+}  // namespace corvane

@@ -1,0 +1,200 @@
+// corvane-cli as a program sharing the machine's ports with others: its lock
+// file in the real lock folder while it works, the way out when it is
+// stopped by a signal, a second copy of it on the same port, a machine
+// without a lock folder, and another user after it. Every test works on a
+// simulator's pseudo-terminal of its own, whose lock file no other test
+// touches.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "childprocess.h"
+#include "clitesting.h"
+#include "portlock.h"
+#include "portstate.h"
+#include "simprocess.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using test::BackgroundChild;
+using test::Contains;
+using test::Eventually;
+using test::ExclusiveFlag;
+using test::FileText;
+using test::LockPathOf;
+using test::SimProcess;
+
+const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
+
+class PortSharingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access(kLockDirectory, W_OK) != 0) GTEST_SKIP() << kLockDirectory << " is not writable";
+  }
+
+  // A simulator with its trace kept; returns its terminal.
+  std::string StartSim(std::vector<std::string> args) {
+    args.push_back("--trace");
+    EXPECT_TRUE(m_sim.Start(args, /*captureStderr=*/true)) << m_sim.Error();
+    return m_sim.PtyPath();
+  }
+
+  std::unique_ptr<BackgroundChild> StartCli(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{CORVANE_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<BackgroundChild>(argv, Env());
+  }
+
+  // Runs the program to its end; its exit status and all it printed.
+  std::pair<int, std::string> RunCli(const std::vector<std::string>& args) {
+    const auto cli = StartCli(args);
+    const std::optional<int> status = cli->WaitForExit(20s);
+    return {status.value_or(-1), cli->Output()};
+  }
+
+  // An empty settings folder: the user's port map is not ours to read.
+  std::vector<std::string> Env() const { return {"XDG_CONFIG_HOME=" + m_config.Path()}; }
+
+  SimProcess m_sim;
+  test::TempDir m_config;
+};
+
+TEST_F(PortSharingTest, TheLockFileLastsAsLongAsTheExchange) {
+  const std::string port = StartSim({"--delay", "800"});
+  const std::string lock = LockPathOf(port);
+  ASSERT_FALSE(fs::exists(lock));
+  const auto cli = StartCli({"read", "--port", port});
+  ASSERT_TRUE(cli->Running());
+  // Once the request is out, the port is set up: looking at it now does not
+  // make this test a holder that the program would turn away from.
+  ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+      << cli->Output();
+  EXPECT_EQ(FileText(lock), test::LockText(cli->Pid()));
+  EXPECT_TRUE(ExclusiveFlag(port));
+
+  EXPECT_EQ(cli->WaitForExit(10s), kExitOk) << cli->Output();
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_FALSE(ExclusiveFlag(port));
+}
+
+TEST_F(PortSharingTest, AStopSignalEndsTheRunAndFreesThePort) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string port = StartSim({"--silent"});
+    const std::string lock = LockPathOf(port);
+    const auto cli = StartCli({"read", "--port", port});
+    // Waiting on the converter's reply.
+    ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+        << cli->Output();
+    ASSERT_TRUE(fs::exists(lock));
+
+    const auto stopping = Clock::now();
+    cli->Signal(signal);
+    EXPECT_EQ(cli->WaitForExit(5s), 128 + signal) << cli->Output();
+    EXPECT_LT(Clock::now() - stopping, 1500ms) << "the exchange was not cut short";
+    EXPECT_EQ(cli->Output(), "") << "nothing said about an exchange the user stopped";
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_FALSE(ExclusiveFlag(port)) << "the next program would be locked out";
+    m_sim.Stop();
+  }
+}
+
+TEST_F(PortSharingTest, ASecondCopyOnTheSamePortIsToldWhoHasIt) {
+  const std::string port = StartSim({"--delay", "1500"});
+  const auto first = StartCli({"read", "--port", port});
+  ASSERT_TRUE(Eventually([&] { return fs::exists(LockPathOf(port)); }, 5000ms)) << first->Output();
+
+  const auto [status, output] = RunCli({"read", "--port", port});
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(output, "Invalid serial port!\n" + port + " is busy: another program has it open (" +
+                        "corvane-cli, PID " + std::to_string(first->Pid()) + ", lock file " +
+                        LockPathOf(port) + ")\n");
+  EXPECT_EQ(first->WaitForExit(10s), kExitOk) << first->Output();
+}
+
+TEST_F(PortSharingTest, AnotherProgramHoldingThePortWithoutALockIsNamed) {
+  const std::string port = StartSim({});
+  BackgroundChild terminal({"/bin/sh", "-c", "exec sleep 30 <>\"$0\"", port});
+  ASSERT_TRUE(Eventually(
+      [&] { return FileText("/proc/" + std::to_string(terminal.Pid()) + "/comm") == "sleep\n"; },
+      5000ms));
+  const auto [status, output] = RunCli({"read", "--port", port});
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(output, "Invalid serial port!\n" + port + " is busy: another program has it open " +
+                        "(sleep, PID " + std::to_string(terminal.Pid()) + ")\n");
+  EXPECT_FALSE(fs::exists(LockPathOf(port)));
+}
+
+// A machine without a lock folder, or with one the user may not write in:
+// the run goes on without a lock file. Each variant is made in a mount
+// namespace of its own, so the real folder stays as it is for everybody
+// else.
+TEST_F(PortSharingTest, NoWritableLockFolderIsNoReasonToRefuse) {
+  const std::string port = StartSim({});
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"read-only", "mount -t tmpfs -o ro tmpfs /run/lock"},
+      {"missing", "mount -t tmpfs tmpfs /run && ! test -e /var/lock/."},
+  };
+  for (const auto& [what, makeIt] : cases) {
+    SCOPED_TRACE(what);
+    const std::string script = makeIt + " && exec \"$0\" read --port \"$1\"";
+    const auto run = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script,
+                                 CORVANE_CLI_PATH, port},
+        Env());
+    const std::optional<int> status = run->WaitForExit(20s);
+    if (status == 1 && Contains(run->Output(), "unshare"))
+      GTEST_SKIP() << "no mount namespace here: " << run->Output();
+    EXPECT_EQ(status, kExitOk) << run->Output();
+    EXPECT_TRUE(Contains(run->Output(), "[CORVANE]")) << run->Output();
+  }
+  EXPECT_FALSE(fs::exists(LockPathOf(port)));
+}
+
+// The way out of Ctrl-C or SIGTERM, as another user meets it: the
+// exclusive flag is not left on the terminal (a pseudo-terminal keeps it
+// while the simulator lives) and the lock file is gone, so a user who is
+// not root may open the port. Root opens past the flag, hence the second
+// user.
+TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterAStop) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to become another user";
+  ASSERT_EQ(::chmod(m_config.Path().c_str(), 0777), 0);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The first request goes unanswered: the run is waiting when stopped.
+    const std::string port = StartSim({"--ignore", "1"});
+    const auto cli = StartCli({"read", "--port", port});
+    ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+        << cli->Output();
+    cli->Signal(signal);
+    ASSERT_EQ(cli->WaitForExit(5s), 128 + signal) << cli->Output();
+
+    // The simulator's terminal, opened to everybody like a dialout port to
+    // its group.
+    ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
+    BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                           "--clear-groups", CORVANE_CLI_PATH, "read", "--port", port},
+                          Env());
+    const std::optional<int> otherStatus = other.WaitForExit(20s);
+    // setpriv's own status when it cannot start the program as that user.
+    if (otherStatus == 126 || otherStatus == 127)
+      GTEST_SKIP() << "nobody cannot run the program from here: " << other.Output();
+    EXPECT_EQ(otherStatus, kExitOk) << other.Output();
+    EXPECT_TRUE(Contains(other.Output(), "[CORVANE]")) << other.Output();
+    EXPECT_FALSE(fs::exists(LockPathOf(port)));
+    m_sim.Stop();
+  }
+}
+
+}  // namespace
+}  // namespace corvane

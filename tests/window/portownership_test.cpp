@@ -1,0 +1,237 @@
+// The window and ports that are not simply there: one another program
+// holds, one that cannot be opened for each reason there is, and an adapter
+// pulled out while connected and plugged back in behind the same COM name.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "openfailuretext.h"
+#include "portdiscovery.h"
+#include "portlock.h"
+#include "portstate.h"
+#include "tempdir.h"
+#include "windowtesting.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LockPathOf;
+using test::SimProcess;
+
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+class PortOwnershipTest : public test::WindowFixture {
+ protected:
+  QString ComToolTip(int comNumber) const {
+    return sheet->DeviceBar().PortList().itemData(comNumber - 1, Qt::ToolTipRole).toString();
+  }
+};
+
+TEST_F(PortOwnershipTest, BusyPortBoxNamesTheHolderInTheBuildsLanguage) {
+  StartConverter({});
+  const std::string port = sim.PtyPath();
+  // Another channel in this very process: its lock file names this process.
+  CSerialComm holder;
+  ASSERT_TRUE(holder.Open(port));
+  const QString me = QString::fromStdString(ProcessCommand(::getpid()));
+  const QString pid = QString::number(::getpid());
+  const QString lock = QString::fromStdString(LockPathOf(port));
+  const QString device = QString::fromStdString(port);
+
+  struct Case {
+    Build build;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {Build::English, QStringLiteral("Invalid serial port!\n%1 is busy: %2 (PID %3) has it open "
+                                      "(lock file %4). Close that program, then connect again.")
+                           .arg(device, me, pid, lock)},
+      {Build::Chinese,
+       QStringLiteral("当前串口不可用！\n%1 正被占用：%2（PID %3）已打开它（锁文件 %4）。"
+                      "请关闭该程序后重新连接。")
+           .arg(device, me, pid, lock)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.build));
+    boxes.texts.clear();
+    Open(c.build);
+    Connect();
+    EXPECT_FALSE(sheet->Port().IsOpen());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].toStdString(), c.text.toStdString());
+  }
+  EXPECT_TRUE(holder.IsOpen()) << "the refusal took nothing from the holder";
+}
+
+// Every cause in both languages, from the facts as the diagnosis gives
+// them: root, which runs the tests, is refused nothing for permissions.
+TEST(OpenFailureText, EachCauseSaysWhatToDo) {
+  OpenFailure base;
+  base.device = "/dev/ttyUSB0";
+  base.facts.status.exists = true;
+  base.facts.status.isCharDevice = true;
+  base.facts.status.groupName = "dialout";
+  base.facts.status.ownerName = "root";
+  auto with = [&](OpenFailureCause cause, auto change) {
+    OpenFailure f = base;
+    f.cause = cause;
+    change(f);
+    return f;
+  };
+  auto same = [](OpenFailure&) {};
+  auto permission = [&](PermissionCase p) {
+    return with(OpenFailureCause::Permission, [p](OpenFailure& f) { f.permission = p; });
+  };
+  ModemManagerProbe probe;
+  probe.pid = 812;
+  struct Case {
+    OpenFailure failure;
+    const char* english;
+    const char* chinese;
+  };
+  const std::vector<Case> cases = {
+      {with(OpenFailureCause::Busy, same),
+       "/dev/ttyUSB0 is busy: another program has it open. Close that program, then connect "
+       "again.",
+       "/dev/ttyUSB0 正被占用：另一个程序已打开它。请关闭该程序后重新连接。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy.holders = {{4242, "minicom"}, {4250, "picocom"}};
+            }),
+       "/dev/ttyUSB0 is busy: minicom (PID 4242), picocom (PID 4250) has it open. Close that "
+       "program, then connect again.",
+       "/dev/ttyUSB0 正被占用：minicom（PID 4242）、picocom（PID 4250）已打开它。"
+       "请关闭该程序后重新连接。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}};
+            }),
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 cannot be read. If no program "
+       "uses the port, remove that file.",
+       "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0。"
+       "如果没有程序在使用该串口，请删除该文件。"},
+      {with(OpenFailureCause::Busy,
+            [&](OpenFailure& f) {
+              f.busy.holders = {{812, "ModemManager"}};
+              f.modemManager = probe;
+            }),
+       "/dev/ttyUSB0 is busy: ModemManager (PID 812) has it open. Close that program, then "
+       "connect again. ModemManager runs and may be probing this adapter: a udev rule with "
+       "ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave the adapter alone (corvane-cli ports shows "
+       "the rule).",
+       "/dev/ttyUSB0 正被占用：ModemManager（PID 812）已打开它。请关闭该程序后重新连接。 "
+       "ModemManager 正在运行，可能正在探测此适配器：添加含 ENV{ID_MM_DEVICE_IGNORE}=\"1\" 的 "
+       "udev 规则可使其不再访问该适配器（corvane-cli ports 会显示该规则）。"},
+      {permission(PermissionCase::JoinGroup),
+       "/dev/ttyUSB0: permission denied. Add your user to the group 'dialout' (sudo usermod -aG "
+       "dialout $USER) and log in again.",
+       "/dev/ttyUSB0：权限不足。请将您的用户加入“dialout”组（sudo usermod -aG dialout $USER）"
+       "并重新登录。"},
+      {permission(PermissionCase::LogInAgain),
+       "/dev/ttyUSB0: permission denied. Your account joined the group 'dialout' after this "
+       "session began: log in again.",
+       "/dev/ttyUSB0：权限不足。您的帐户在本次登录之后才加入“dialout”组：请重新登录。"},
+      {permission(PermissionCase::RefusedInGroup),
+       "/dev/ttyUSB0: permission denied although you are in its group 'dialout'.",
+       "/dev/ttyUSB0：权限不足，尽管您已在其所属的“dialout”组中。"},
+      {permission(PermissionCase::OwnerOnly),
+       "/dev/ttyUSB0: permission denied: only root may open it. A udev rule can give a group "
+       "such as 'dialout' access.",
+       "/dev/ttyUSB0：权限不足：只有 root 可以打开它。可用 udev 规则将访问权限授予某个组"
+       "（如 dialout）。"},
+      {permission(PermissionCase::PathRefused), "/dev/ttyUSB0: permission denied.",
+       "/dev/ttyUSB0：权限不足。"},
+      {with(OpenFailureCause::Missing, same),
+       "/dev/ttyUSB0: no such device. Is the adapter plugged in?",
+       "/dev/ttyUSB0：设备不存在。适配器是否已插好？"},
+      {with(OpenFailureCause::NoPort, same), "No port is selected: the ports are COM1 to COM8.",
+       "未选择串口：可用串口为 COM1 至 COM8。"},
+      {with(OpenFailureCause::NoUart, same),
+       "/dev/ttyUSB0: there is no serial port hardware behind this name. Choose another COM "
+       "port, or map it to your adapter with corvane-cli map.",
+       "/dev/ttyUSB0：此名称后面没有串口硬件。请选择其他串口号，或用 corvane-cli map "
+       "将其映射到您的适配器。"},
+      {with(OpenFailureCause::NotAnswering, same),
+       "/dev/ttyUSB0 does not answer. Is the adapter plugged in?",
+       "/dev/ttyUSB0 没有响应。适配器是否已插好？"},
+      {with(OpenFailureCause::NotADevice, same),
+       "/dev/ttyUSB0 is not a serial device but a file. Remove it and plug the adapter in again.",
+       "/dev/ttyUSB0 不是串口设备，而是一个文件。请删除它并重新插入适配器。"},
+      {with(OpenFailureCause::NotSerial, same), "/dev/ttyUSB0 is not a serial device.",
+       "/dev/ttyUSB0 不是串口设备。"},
+      {with(OpenFailureCause::Other, [](OpenFailure& f) { f.osError = EINVAL; }),
+       "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.english);
+  QTranslator* chinese = InstallChineseTranslation(*QCoreApplication::instance());
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.chinese);
+  QCoreApplication::removeTranslator(chinese);
+}
+
+// The adapter of a connected port is pulled out during a Read and plugged
+// back in: a new simulator behind the same stable name, as udev re-points
+// /dev/serial/by-id when the adapter comes back.
+TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
+  test::TempDir byId;
+  StartConverter({"--vanish-after", "10"});
+  qunsetenv("CORVANE_COM1");
+  const std::string stableName = byId.Link("usb-TORVIK_A-if00-port0", sim.PtyPath());
+  ASSERT_TRUE(portMap.Set(1, stableName));
+  Open(Build::English, /*withPortMap=*/true);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const std::string lock = LockPathOf(sim.PtyPath());
+  EXPECT_TRUE(fs::exists(lock));
+
+  const double cpuBefore = ProcessCpuMs();
+  const auto start = test::Clock::now();
+  Click(sheet->ReadButton());
+  const auto took = test::Clock::now() - start;
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  // Four attempts of up to one second each are its bound; a gone device
+  // ends each at once, and nothing spins.
+  EXPECT_LT(took, std::chrono::milliseconds(4500));
+  EXPECT_LT(ProcessCpuMs() - cpuBefore, 500.0);
+  EXPECT_TRUE(sheet->Port().DeviceGone());
+  EXPECT_TRUE(ComToolTip(1).contains(QStringLiteral("gone while connected")))
+      << ComToolTip(1).toStdString();
+  EXPECT_TRUE(sheet->DeviceBar().PortList().toolTip().contains(QStringLiteral("gone")));
+
+  // udev removes the stable name of an adapter that has gone. Then
+  // Disconnect: the window is as after any disconnect, the lock is gone.
+  fs::remove(stableName);
+  Connect();
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
+  EXPECT_TRUE(sheet->DeviceBar().PortList().isEnabled());
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_TRUE(ComToolTip(1).endsWith(QStringLiteral(" - not present")))
+      << ComToolTip(1).toStdString();
+
+  // Plugged back in: same stable name, new device behind it.
+  SimProcess replugged;
+  StartConverter({}, replugged);
+  qunsetenv("CORVANE_COM1");
+  byId.Link("usb-TORVIK_A-if00-port0", replugged.PtyPath());
+  boxes.texts.clear();
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());
+  EXPECT_EQ(sheet->Port().DevicePath(), stableName);
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("gone")));
+  EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("not present")));
+}
+
+}  // namespace
+}  // namespace corvane
