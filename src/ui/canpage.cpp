@@ -131,13 +131,26 @@ void CCanPage::UpdateTimingToolTips() {
 
 void CCanPage::ApplyControlRules() {
   UpdateData(true);
-  ConverterConfig& c = Config();
+  ApplyBtrPreset(Config());
+  UpdateData(false);
+  ApplyCustomMaskRule();
+  ApplyControlStates();
+}
 
-  const bool preset = ApplyBtrPreset(c);
-  SetControlEnabled(*m_btr0Edit, !preset);
-  SetControlEnabled(*m_btr1Edit, !preset);
+void CCanPage::ApplyCustomMaskRule() {
+  UpdateData(true);
+  ApplyCustomMask(Config(), PageBuild());
+  ApplyMaskState();
+  UpdateData(false);
+}
 
-  const bool dual = c.CanFiterMode == 0;
+void CCanPage::ApplyControlStates() {
+  // No bit rate selected counts as a preset: the registers are then locked.
+  const bool custom = m_baudRateList->currentIndex() == 0;
+  SetControlEnabled(*m_btr0Edit, custom);
+  SetControlEnabled(*m_btr1Edit, custom);
+
+  const bool dual = m_filterModeList->currentIndex() == 0;
   for (QWidget* half :
        {m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskLeftEdit, m_acptMaskRightEdit}) {
     half->setVisible(dual);
@@ -148,19 +161,14 @@ void CCanPage::ApplyControlRules() {
   m_acptCodeLabel->setBuddy(dual ? m_acptCodeLeftEdit : m_acptCodeEdit);
   m_acptMaskLabel->setBuddy(dual ? m_acptMaskLeftEdit : m_acptMaskEdit);
 
-  UpdateData(false);
-  ApplyCustomMaskRule();
+  ApplyMaskState();
 }
 
-void CCanPage::ApplyCustomMaskRule() {
-  UpdateData(true);
-  ConverterConfig& c = Config();
-  ApplyCustomMask(c, PageBuild());
-  const bool editable = c.CanCustomMask != 0;
+void CCanPage::ApplyMaskState() {
+  const bool editable = m_customMaskCheck->isChecked();
   SetControlEnabled(*m_acptMaskEdit, editable);
   SetControlEnabled(*m_acptMaskLeftEdit, editable);
   SetControlEnabled(*m_acptMaskRightEdit, editable);
-  UpdateData(false);
 }
 
 void CCanPage::OnEnable(bool enabled) {

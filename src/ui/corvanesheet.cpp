@@ -8,8 +8,10 @@
 
 #include "busywait.h"
 #include "canpage.h"
+#include "closerequestwatcher.h"
 #include "configprotocol.h"
 #include "devicebar.h"
+#include "dialogconventions.h"
 #include "dialogunits.h"
 #include "icons.h"
 #include "messageboxes.h"
@@ -60,6 +62,11 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   connect(m_buttons[0], &QPushButton::clicked, this, &CCORVANESheet::OnDefault);
   connect(m_buttons[1], &QPushButton::clicked, this, &CCORVANESheet::OnRead);
   connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);
+
+  new DialogConventions(*this, *m_tabs);
+  m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
+    if (m_commandDepth > 0) m_closeWaiting = true;
+  });
 
   InitDialog();
 }
@@ -124,6 +131,8 @@ void CCORVANESheet::ShowPageValues() {
   m_tranPage->UpdateData(false);
   m_serialPage->UpdateData(false);
   m_canPage->UpdateData(false);
+  for (ParameterPage* page : std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
+    page->ApplyControlStates();
 }
 
 void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
@@ -148,6 +157,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
   // The worker is using the port: closing or reopening it now would pull it
   // from under the exchange. The answer is the state the window shows.
   if (m_busy) return m_buttons[2]->isEnabled();
+  StartCommand();
   bool connected = false;
   if (m_port.IsOpen()) {
     ClosePort();
@@ -166,7 +176,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     }
   }
   SetCommandButtonsEnabled(connected);
-  FinishCommand();  // the Chinese build's probe may have held up a close
+  FinishCommand();
   return connected;
 }
 
@@ -193,6 +203,7 @@ void CCORVANESheet::OnDefault() {
 
 void CCORVANESheet::OnRead() {
   if (m_busy || !m_port.IsOpen()) return;
+  StartCommand();
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
   ShowPageValues();
@@ -203,6 +214,7 @@ void CCORVANESheet::OnRead() {
 
 void CCORVANESheet::OnWrite() {
   if (m_busy || !m_port.IsOpen()) return;
+  StartCommand();
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   if (ok) m_profile.SaveProfile(m_config);
@@ -211,7 +223,10 @@ void CCORVANESheet::OnWrite() {
   FinishCommand();
 }
 
+void CCORVANESheet::StartCommand() { ++m_commandDepth; }
+
 void CCORVANESheet::FinishCommand() {
+  if (--m_commandDepth > 0) return;
   if (m_closeWaiting) {
     m_closeWaiting = false;
     QTimer::singleShot(0, this, &QWidget::close);
@@ -235,7 +250,7 @@ void CCORVANESheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void CCORVANESheet::closeEvent(QCloseEvent* event) {
-  if (m_busy) {
+  if (m_commandDepth > 0) {
     m_closeWaiting = true;
     event->ignore();
     return;

@@ -126,6 +126,13 @@ void CCORVANEDlg::ShowCurrentPortToolTip() {
                                      : m_portList->itemData(current, Qt::ToolTipRole).toString());
 }
 
+void CCORVANEDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_banner->width() == width()) return;
+  m_banner->setPixmap(BannerPixmap(m_build, width()));
+  m_banner->resize(m_banner->pixmap().size());
+}
+
 void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:

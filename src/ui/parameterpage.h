@@ -39,6 +39,13 @@ class ParameterPage : public QWidget {
   void SetPageEnabled(bool enabled);
   bool IsPageEnabled() const { return m_pageEnabled; }
 
+  // Makes the page's enabling and showing follow the values its controls
+  // show: which fields are editable and which filter group is on show. Only
+  // the states of the page's rules, never their text copies, so every text
+  // stays as it is. Call after values have been shown (start-up, Read,
+  // Write, a loaded file). The Serial page has no such rules.
+  virtual void ApplyControlStates() {}
+
   Build PageBuild() const { return m_build; }
 
   // The template size, 235 x 156 dialog units of the page font.

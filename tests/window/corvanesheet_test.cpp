@@ -221,10 +221,11 @@ TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
                            "TranSpace=7", "CanAcptMask=00 00 00 FF", "DeviceType=0", "ConfigPort=0"})
     EXPECT_TRUE(stored.contains(QLatin1String(line))) << line << "\n" << stored.toStdString();
 
-  // The mode changed without its rule: the fields keep the enabling of
-  // "Transparent" until the list is changed or the pages are enabled again.
+  // The fields follow the mode that came in: "Transparent with ID" makes the
+  // interval editable and greys the frame ID box.
   EXPECT_EQ(List(sheet->TranPage(), "modeList").currentIndex(), 1);
-  EXPECT_FALSE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+  EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+  EXPECT_FALSE(Child<QWidget>(sheet->TranPage(), "frameIdCheck").isEnabled());
 }
 
 TEST_F(SheetTest, FailedReadChangesNothingAndStoresNothing) {
