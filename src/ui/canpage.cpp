@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 #include "btrtiming.h"
 #include "dataexchange.h"
@@ -19,11 +22,41 @@ constexpr int kOneByte = 2;
 constexpr int kTwoBytes = 5;
 constexpr int kFourBytes = 11;
 
+// Width `field` needs to show `text` without scrolling: the text, the two
+// pixels a line edit keeps on either side of it, the caret and the frame.
+int WidthForText(const QLineEdit& field, const QString& text) {
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.rect = QRect(0, 0, 100, 100);
+  option.lineWidth = field.hasFrame()
+                         ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field)
+                         : 0;
+  const QRect contents =
+      field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+  const QMargins margins = field.textMargins();
+  constexpr int kLineEditMargin = 2;
+  return QFontMetrics(field.font()).horizontalAdvance(text) + 2 * kLineEditMargin +
+         field.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &field) +
+         margins.left() + margins.right() + option.rect.width() - contents.width();
+}
+
+// The widest two-digit byte in `font`.
+QString WidestByte(const QFont& font) {
+  const QFontMetrics metrics(font);
+  QString widest;
+  for (int byte = 0; byte < 256; ++byte) {
+    const QString text = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+  }
+  return widest;
+}
+
 }  // namespace
 
 CCanPage::CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("CAN"), parent) {
   BuildLayout();
+  FitTexts();
   UpdateData(false);
   ApplyControlRules();
 }
@@ -75,7 +108,7 @@ void CCanPage::BuildLayout() {
   AddLabel("idHexLabel", QStringLiteral("(HEX)"), {165, 74, 19, 8});
   AddLabel("acptCodeHexLabel", QStringLiteral("(HEX)"), {165, 110, 19, 8});
   AddLabel("acptMaskHexLabel", QStringLiteral("(HEX)"), {165, 128, 19, 8});
-  AddLabel("btrHexLabel", QStringLiteral("(HEX)"), {210, 20, 19, 8});
+  m_btrHexLabel = AddLabel("btrHexLabel", QStringLiteral("(HEX)"), {210, 20, 19, 8});
 
   // The dual-filter halves lie exactly over the halves of the whole fields;
   // the rules show one group and hide the other.
@@ -169,6 +202,21 @@ void CCanPage::ApplyMaskState() {
   SetControlEnabled(*m_acptMaskEdit, editable);
   SetControlEnabled(*m_acptMaskLeftEdit, editable);
   SetControlEnabled(*m_acptMaskRightEdit, editable);
+}
+
+void CCanPage::FitTexts() {
+  // The template's 12 units are narrow for two digits in some fonts. Both
+  // register fields then widen alike, "(HEX)" follows them, and the group
+  // moves left as far as it must to stay inside the page.
+  const int field = std::max(m_btr0Edit->width(), WidthForText(*m_btr0Edit, WidestByte(font())));
+  if (field == m_btr0Edit->width()) return;
+  const int hexWidth = m_btrHexLabel->width();
+  const int left = std::min(m_btr0Edit->x(), sizeHint().width() - 2 * field - hexWidth);
+  const int top = m_btr0Edit->y();
+  const int height = m_btr0Edit->height();
+  m_btr0Edit->setGeometry(left, top, field, height);
+  m_btr1Edit->setGeometry(left + field, top, field, height);
+  m_btrHexLabel->move(left + 2 * field, m_btrHexLabel->y());
 }
 
 void CCanPage::OnEnable(bool enabled) {

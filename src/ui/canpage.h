@@ -46,6 +46,8 @@ class CCanPage : public ParameterPage {
 
  protected:
   void OnEnable(bool enabled) override;
+  // The register fields show any two-digit byte whole (see canpage.cpp).
+  void FitTexts() override;
 
  private:
   void BuildLayout();
@@ -70,6 +72,7 @@ class CCanPage : public ParameterPage {
   CHexEdit* m_acptMaskRightEdit = nullptr;
   QLabel* m_acptCodeLabel = nullptr;
   QLabel* m_acptMaskLabel = nullptr;
+  QLabel* m_btrHexLabel = nullptr;
 };
 
 }  // namespace corvane

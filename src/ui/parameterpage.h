@@ -85,6 +85,11 @@ class ParameterPage : public QWidget {
   QWidget* AddLine(const QRect& units);
   QLabel* AddIcon(const QIcon& icon, const QRect& units);
 
+  // Runs after every placement by dialog units (at creation, on a font
+  // change): where the template's size is too small for a text in the font
+  // in use, the page widens the control here. Nothing by default.
+  virtual void FitTexts() {}
+
   void changeEvent(QEvent* event) override;
 
  private:

@@ -155,6 +155,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   "&Undo", "配置"}),
     [](const testing::TestParamInfo<CatalogueCase>& info) { return std::string(info.param.name); });
 
+// A title bar holds the caption beside its buttons: the box leaves room for
+// the caption in the bold title font and four buttons twice the font's
+// height, whatever its message.
+TEST(ResultBoxTest, IsWideEnoughForItsWholeCaption) {
+  for (const char* caption : {"Configration", "配置"}) {
+    for (const char* text : {"Communication Error!", "通信出错！", "OK"}) {
+      int width = 0;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          width = box->width();
+          box->close();
+        }
+      });
+      QtMessageBoxes().Show(QString::fromUtf8(caption), QString::fromUtf8(text),
+                            MessageIcon::None);
+      QFont font = QApplication::font("QMdiSubWindowTitleBar");
+      font.setBold(true);
+      const QFontMetrics title(font);
+      EXPECT_GE(width, title.horizontalAdvance(QString::fromUtf8(caption)) + 8 * title.height())
+          << caption << " / " << text;
+    }
+  }
+}
+
 TEST(EnglishTextTest, DirectionArrowsAreUnicode) {
   PageHarness<CTranPage> h(Build::English);
   EXPECT_EQ(QStringList({"Dual Direction", QStringLiteral("Serial \u2192 CAN"),

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,6 +109,21 @@ TEST_F(SheetTest, ConnectAndDisconnectSwitchButtonsListsAndPages) {
   EXPECT_TRUE(bar.ModelList().isEnabled());
   EXPECT_FALSE(sheet->WriteButton().isEnabled());
   EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
+}
+
+TEST_F(SheetTest, BannerSpansTheWindowAndTheBarsListsFitTheirItems) {
+  for (Build build : {Build::English, Build::Chinese}) {
+    Open(build);
+    const auto& banner = Child<QLabel>(sheet->DeviceBar(), "bannerPicture");
+    EXPECT_EQ(banner.x(), 0);
+    EXPECT_EQ(banner.width(), sheet->width());
+    EXPECT_EQ(banner.pixmap().width(), sheet->width());
+    for (QComboBox* list : {&sheet->DeviceBar().ModelList(), &sheet->DeviceBar().PortList()}) {
+      EXPECT_GE(list->width(), list->sizeHint().width()) << qPrintable(list->objectName());
+      EXPECT_LE(list->geometry().right(), sheet->DeviceBar().ConnectButton().x());
+    }
+    TearDown();
+  }
 }
 
 TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
