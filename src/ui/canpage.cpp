@@ -36,8 +36,8 @@ int WidthForText(const QLineEdit& field, const QString& text) {
   const QMargins margins = field.textMargins();
   constexpr int kLineEditMargin = 2;
   return QFontMetrics(field.font()).horizontalAdvance(text) + 2 * kLineEditMargin +
-         field.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &field) +
-         margins.left() + margins.right() + option.rect.width() - contents.width();
+         field.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &field) + margins.left() +
+         margins.right() + option.rect.width() - contents.width();
 }
 
 // The widest two-digit byte in `font`.

@@ -26,7 +26,9 @@ QTranslator* InstallQtChineseTranslation(QCoreApplication& app, const QString& f
   return Install(app, QStringLiteral("qtbase_zh_CN"), folder);
 }
 
-QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString QtTranslationsFolder() {
+  return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
 
 void InstallBuildTranslations(QCoreApplication& app, Build build, const QString& qtFolder) {
   if (build != Build::Chinese) return;

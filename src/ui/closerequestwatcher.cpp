@@ -7,9 +7,8 @@
 #include <cstring>
 
 #ifdef CORVANE_HAVE_XCB
-#include <xcb/xcb.h>
-
 #include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace corvane {
@@ -42,8 +41,7 @@ CloseRequestWatcher::CloseRequestWatcher(QWidget& window, std::function<void()> 
 #endif
 }
 
-bool CloseRequestWatcher::nativeEventFilter(const QByteArray& eventType, void* message,
-                                            qintptr*) {
+bool CloseRequestWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
 #ifdef CORVANE_HAVE_XCB
   if (eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);

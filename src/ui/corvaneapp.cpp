@@ -48,8 +48,8 @@ class ExitAfterFirstShow final : public QObject {
 }  // namespace
 
 void SetApplicationIdentity(Build build) {
-  const QString name = build == Build::Chinese ? QStringLiteral("corvane-zh")
-                                               : QStringLiteral("corvane");
+  const QString name =
+      build == Build::Chinese ? QStringLiteral("corvane-zh") : QStringLiteral("corvane");
   // The X11 window class is the application name, the Wayland app id the
   // desktop file name: both name the build's desktop entry.
   QCoreApplication::setApplicationName(name);

@@ -131,7 +131,8 @@ void CCORVANESheet::ShowPageValues() {
   m_tranPage->UpdateData(false);
   m_serialPage->UpdateData(false);
   m_canPage->UpdateData(false);
-  for (ParameterPage* page : std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
+  for (ParameterPage* page :
+       std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
     page->ApplyControlStates();
 }
 

@@ -125,9 +125,9 @@ QMenu* CHexEdit::CreateContextMenu() {
   connect(AddEntry(*menu, "edit-paste", "&Paste", QKeySequence(Qt::ControlModifier | Qt::Key_V),
                    editable && pastable),
           &QAction::triggered, this, &QLineEdit::paste);
-  connect(AddEntry(*menu, "edit-delete", "Delete", QKeySequence(Qt::Key_Delete),
-                   editable && selection),
-          &QAction::triggered, this, &QLineEdit::del);
+  connect(
+      AddEntry(*menu, "edit-delete", "Delete", QKeySequence(Qt::Key_Delete), editable && selection),
+      &QAction::triggered, this, &QLineEdit::del);
   menu->addSeparator();
   connect(AddEntry(*menu, "select-all", "Select All", {},
                    !text().isEmpty() && selectedText() != text()),

@@ -121,9 +121,9 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
     m_error = std::string("pipe2: ") + std::strerror(errno);
     return false;
   }
-  const bool started = m_server.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                                       "-nolisten", "tcp", "-noreset"},
-                                      {}, displayPipe[1]);
+  const bool started = m_server.Start(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+      {}, displayPipe[1]);
   ::close(displayPipe[1]);
   const std::optional<std::string> number =
       started ? ReadLine(displayPipe[0], deadline) : std::nullopt;
@@ -136,10 +136,10 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
   ::setenv("DISPLAY", m_display.c_str(), 1);
 
   // Openbox reads and writes its files under the temporary home only.
-  if (!m_windowManager.Start({"openbox", "--sm-disable"},
-                             {"HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
-                              "XDG_CACHE_HOME=" + m_home + "/cache",
-                              "XDG_DATA_HOME=" + m_home + "/data"})) {
+  if (!m_windowManager.Start(
+          {"openbox", "--sm-disable"},
+          {"HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config",
+           "XDG_CACHE_HOME=" + m_home + "/cache", "XDG_DATA_HOME=" + m_home + "/data"})) {
     m_error = "openbox: " + m_windowManager.Error();
     return false;
   }

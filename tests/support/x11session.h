@@ -57,12 +57,11 @@ class X11Session {
     std::string out;
   };
   // Runs a tool (xdotool, wmctrl, xprop, ...) on the display and waits for it.
-  ToolRun Run(const std::vector<std::string>& argv,
-              std::chrono::milliseconds timeout = 20s) const;
+  ToolRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = 20s) const;
 
   struct WindowQuery {
-    int pid = 0;            // _NET_WM_PID, 0 for any
-    std::string name;       // regular expression on the title, empty for any
+    int pid = 0;       // _NET_WM_PID, 0 for any
+    std::string name;  // regular expression on the title, empty for any
     bool onlyVisible = true;
   };
   // The windows that match now, oldest first.

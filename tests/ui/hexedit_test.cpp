@@ -164,14 +164,14 @@ TEST_F(HexEditTest, MenuPasteIsNotFiltered) {
 
 // The field's own menu: its entries, and for each the key it shows.
 struct MenuCase {
-  const char* name;       // object name of the entry
-  const char* text;       // its text before the shortcut
+  const char* name;      // object name of the entry
+  const char* text;      // its text before the shortcut
   const char* shown;     // the key shown next to it, empty for none
   const char* standard;  // the key toolkits usually bind to it
 };
 
 const MenuCase kMenu[] = {
-    {"edit-undo", "&Undo", "", "Ctrl+Z"},      {"edit-cut", "Cu&t", "Shift+Del", "Ctrl+X"},
+    {"edit-undo", "&Undo", "", "Ctrl+Z"},       {"edit-cut", "Cu&t", "Shift+Del", "Ctrl+X"},
     {"edit-copy", "&Copy", "Ctrl+C", "Ctrl+C"}, {"edit-paste", "&Paste", "Ctrl+V", "Ctrl+V"},
     {"edit-delete", "Delete", "Del", "Del"},    {"select-all", "Select All", "", "Ctrl+A"},
 };
@@ -237,8 +237,7 @@ TEST_F(HexEditMenuTest, EntriesAreEnabledOnlyWhenTheyCanAct) {
   edit.setText(QString());  // also forgets what there was to undo
   QApplication::clipboard()->clear();
   const std::unique_ptr<QMenu> empty(edit.CreateContextMenu());
-  for (const MenuCase& c : kMenu)
-    EXPECT_FALSE(Entry(*empty, c.name)->isEnabled()) << c.name;
+  for (const MenuCase& c : kMenu) EXPECT_FALSE(Entry(*empty, c.name)->isEnabled()) << c.name;
 }
 
 TEST_F(HexEditMenuTest, RightClickOpensThisMenu) {

@@ -132,7 +132,8 @@ int TextRoom(const QComboBox& list) {
 template <class Page>
 void ExpectEveryItemFits(Page& page) {
   for (QComboBox* list : page.template findChildren<QComboBox*>()) {
-    for (QWidget* other : page.template findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* other :
+         page.template findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       if (other != list && !other->isHidden() && !other->objectName().isEmpty())
         EXPECT_FALSE(list->geometry().intersects(other->geometry()))
             << qPrintable(list->objectName()) << " covers " << qPrintable(other->objectName());
@@ -152,8 +153,8 @@ TEST_P(PageLayoutTest, ListsAreAsWideAsTheirLongestItem) {
   PageHarness<CSerialPage> serial(GetParam());
   PageHarness<CCanPage> can(GetParam());
   for (const int points : {8, 11, 14}) {
-    for (QWidget* page : std::initializer_list<QWidget*>{tran.page.get(), serial.page.get(),
-                                                         can.page.get()}) {
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{tran.page.get(), serial.page.get(), can.page.get()}) {
       QFont font = page->font();
       font.setPointSize(points);
       page->setFont(font);

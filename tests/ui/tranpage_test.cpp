@@ -170,8 +170,8 @@ TEST(TranPageTest, StatesFollowTheShownModeWithoutReadingTheFields) {
   TranHarness h(Build::English);
   auto& interval = h.Get<QLineEdit>("intervalEdit");
   interval.setText(QString());
-  for (const ModeCase& c : {ModeCase{1, true, false}, ModeCase{2, false, false},
-                            ModeCase{0, false, true}}) {
+  for (const ModeCase& c :
+       {ModeCase{1, true, false}, ModeCase{2, false, false}, ModeCase{0, false, true}}) {
     h.Get<QComboBox>("modeList").setCurrentIndex(c.mode);  // shown, no rule run
     h.page->ApplyControlStates();
     EXPECT_EQ(c.numbers, interval.isEnabled()) << c.mode;

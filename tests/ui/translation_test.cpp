@@ -111,8 +111,8 @@ struct CatalogueCase {
   const char* name;
   Build build;
   bool qtFolderThere;
-  const char* button;  // of the result box
-  const char* undo;    // the hex field's first menu entry
+  const char* button;   // of the result box
+  const char* undo;     // the hex field's first menu entry
   const char* caption;  // the program's own text
 };
 
@@ -129,8 +129,8 @@ TEST_P(QtCatalogueTest, ResultBoxAndMenusSpeakTheBuildsLanguage) {
   const QtMessageHandler previous = qInstallMessageHandler(
       [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
   std::optional<BuildTranslations> translations;
-  translations.emplace(c.build, c.qtFolderThere ? QtTranslationsFolder()
-                                                : QStringLiteral("/nonexistent/qt6"));
+  translations.emplace(
+      c.build, c.qtFolderThere ? QtTranslationsFolder() : QStringLiteral("/nonexistent/qt6"));
   qInstallMessageHandler(previous);
   EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
@@ -144,15 +144,17 @@ TEST_P(QtCatalogueTest, ResultBoxAndMenusSpeakTheBuildsLanguage) {
   QLocale::setDefault(before);
 }
 
-void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, QtCatalogueTest,
     testing::Values(CatalogueCase{"English", Build::English, true, "OK", "&Undo", "Configration"},
                     CatalogueCase{"Chinese", Build::Chinese, true, "确定", "撤消(&U)", "配置"},
                     // Without Qt's catalogue Qt's texts stay English, silently.
-                    CatalogueCase{"ChineseWithoutQtCatalogue", Build::Chinese, false, "OK",
-                                  "&Undo", "配置"}),
+                    CatalogueCase{"ChineseWithoutQtCatalogue", Build::Chinese, false, "OK", "&Undo",
+                                  "配置"}),
     [](const testing::TestParamInfo<CatalogueCase>& info) { return std::string(info.param.name); });
 
 // A title bar holds the caption beside its buttons: the box leaves room for
@@ -168,8 +170,7 @@ TEST(ResultBoxTest, IsWideEnoughForItsWholeCaption) {
           box->close();
         }
       });
-      QtMessageBoxes().Show(QString::fromUtf8(caption), QString::fromUtf8(text),
-                            MessageIcon::None);
+      QtMessageBoxes().Show(QString::fromUtf8(caption), QString::fromUtf8(text), MessageIcon::None);
       QFont font = QApplication::font("QMdiSubWindowTitleBar");
       font.setBold(true);
       const QFontMetrics title(font);
