@@ -166,7 +166,8 @@ X11Session::ToolRun X11Session::Run(const std::vector<std::string>& argv,
 }
 
 std::vector<X11Session::WindowId> X11Session::FindWindows(const WindowQuery& query) const {
-  std::vector<std::string> argv{"xdotool", "search"};
+  // Every condition must hold (xdotool's default is any of them).
+  std::vector<std::string> argv{"xdotool", "search", "--all"};
   if (query.onlyVisible) argv.push_back("--onlyvisible");
   if (query.pid != 0) {
     argv.push_back("--pid");

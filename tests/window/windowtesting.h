@@ -99,7 +99,7 @@ class WindowFixture : public testing::Test {
   void Open(Build build, bool withPortMap = false) {
     if (build == Build::Chinese && !translator)
       translator = InstallChineseTranslation(*QCoreApplication::instance());
-    sheet = std::make_unique<CCORVANESheet>(build, boxes, profile,
+    sheet = std::make_unique<CCORVANESheet>(build, *seam, profile,
                                             withPortMap ? MakePortMapLookup(portMap)
                                                         : PortMapLookup{});
     sheet->show();
@@ -138,6 +138,9 @@ class WindowFixture : public testing::Test {
   ProfileStore profile{profilePath};
   PortMap portMap{profilePath};
   RecordingBoxes boxes;
+  // The boxes the window shows through; the recording ones unless a test
+  // shows real boxes.
+  MessageBoxes* seam = &boxes;
   test::SimProcess sim;
   QTranslator* translator = nullptr;
   std::unique_ptr<CCORVANESheet> sheet;
