@@ -8,6 +8,8 @@ CORVANE_PACKAGES=(
   qt6-base-dev qt6-base-private-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   fonts-wqy-microhei fontconfig
   desktop-file-utils groff-base
+  qt6-translations-l10n libxcb1-dev
+  xvfb openbox xdotool wmctrl x11-utils
   clang libclang-rt-14-dev llvm-14
 )
 

@@ -14,7 +14,9 @@ namespace {
 X11Session* g_desktop = nullptr;
 }  // namespace
 
-const X11Session& Desktop() { return *g_desktop; }
+const X11Session& Desktop() {
+  return *g_desktop;
+}
 
 }  // namespace corvane::test
 

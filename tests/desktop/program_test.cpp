@@ -98,13 +98,15 @@ TEST_F(ProgramTest, EachBuildIsNamedAfterItsDesktopEntry) {
 struct CloseCase {
   const char* name;
   const char* program;
-  const char* command;  // keys of the command once connected; none: connecting is it
-  bool byAltF4;         // else the window manager's close
-  const char* requestFrame;       // four of these, unanswered
+  const char* command;       // keys of the command once connected; none: connecting is it
+  bool byAltF4;              // else the window manager's close
+  const char* requestFrame;  // four of these, unanswered
   const char* caption;
 };
 
-std::ostream& operator<<(std::ostream& os, const CloseCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const CloseCase& c) {
+  return os << c.name;
+}
 
 class CloseDuringExchangeTest : public ProgramTest,
                                 public testing::WithParamInterface<CloseCase> {};
@@ -147,17 +149,16 @@ TEST_P(CloseDuringExchangeTest, HappensAfterTheExchangeAndItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CloseDuringExchangeTest,
-    testing::Values(
-        CloseCase{"ReadClosedByTheWindowManager", CORVANE_PATH, "alt+r", false,
-                  "rx F7 F8 03 01 AA A7", "Configration"},
-        CloseCase{"ReadClosedByAltF4", CORVANE_PATH, "alt+r", true,
-                  "rx F7 F8 03 01 AA A7", "Configration"},
-        CloseCase{"WriteClosedByTheWindowManager", CORVANE_PATH, "alt+w", false,
-                  "rx F7 F8 01 1C", "Configration"},
-        CloseCase{"ChineseProbeClosedByTheWindowManager", CORVANE_ZH_PATH, nullptr, false,
-                  "rx F7 F8", "配置"},
-        CloseCase{"ChineseProbeClosedByAltF4", CORVANE_ZH_PATH, nullptr, true, "rx F7 F8",
-                  "配置"}),
+    testing::Values(CloseCase{"ReadClosedByTheWindowManager", CORVANE_PATH, "alt+r", false,
+                              "rx F7 F8 03 01 AA A7", "Configration"},
+                    CloseCase{"ReadClosedByAltF4", CORVANE_PATH, "alt+r", true,
+                              "rx F7 F8 03 01 AA A7", "Configration"},
+                    CloseCase{"WriteClosedByTheWindowManager", CORVANE_PATH, "alt+w", false,
+                              "rx F7 F8 01 1C", "Configration"},
+                    CloseCase{"ChineseProbeClosedByTheWindowManager", CORVANE_ZH_PATH, nullptr,
+                              false, "rx F7 F8", "配置"},
+                    CloseCase{"ChineseProbeClosedByAltF4", CORVANE_ZH_PATH, nullptr, true,
+                              "rx F7 F8", "配置"}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

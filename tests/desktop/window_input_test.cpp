@@ -198,8 +198,8 @@ TEST_F(WindowInputTest, SharedAcceleratorReachesTheEnabledControl) {
     SCOPED_TRACE(c.keys);
     StartConverter({"--model", "A"});
     OpenActive(c.build);
-    QComboBox& barList = c.page == 1 ? sheet->DeviceBar().PortList()
-                                     : sheet->DeviceBar().ModelList();
+    QComboBox& barList =
+        c.page == 1 ? sheet->DeviceBar().PortList() : sheet->DeviceBar().ModelList();
     QComboBox& pageList = List(*sheet->Tabs().widget(c.page), c.pageList);
     sheet->Tabs().setCurrentIndex(c.page);
     auto everyPressReaches = [&](QWidget& control) {
@@ -221,8 +221,8 @@ TEST_F(WindowInputTest, SharedAcceleratorReachesTheEnabledControl) {
 
 TEST_F(WindowInputTest, ChineseResultBoxSpeaksChinese) {
   StartConverter({"--model", "A"});
-  QTranslator* qt = InstallQtChineseTranslation(*QCoreApplication::instance(),
-                                                QtTranslationsFolder());
+  QTranslator* qt =
+      InstallQtChineseTranslation(*QCoreApplication::instance(), QtTranslationsFolder());
   ASSERT_NE(qt, nullptr) << "Qt's Chinese catalogue (qt6-translations-l10n) is not installed";
   OpenActive(Build::Chinese);
   ClickOn(sheet->DeviceBar().ConnectButton());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +159,16 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
 
 X11Session::ToolRun X11Session::Run(const std::vector<std::string>& argv,
                                     std::chrono::milliseconds timeout) const {
+  if (std::getenv("CORVANE_X11_TRACE")) {
+    std::string line;
+    for (const std::string& a : argv) line += a + " ";
+    std::fprintf(stderr, "[%lld] %s\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            Clock::now().time_since_epoch())
+                                            .count() %
+                                        100000),
+                 line.c_str());
+  }
   std::vector<std::string> command = argv;
   if (!command.empty() && command[0].find('/') == std::string::npos)
     command[0] = FindOnPath(command[0]);
@@ -203,11 +214,16 @@ bool X11Session::Activate(WindowId window) const {
 }
 
 bool X11Session::Key(const std::string& keys) const {
-  return Run({"xdotool", "key", keys}).status == 0;
+  std::vector<std::string> argv{"xdotool", "key"};
+  std::stringstream names(keys);
+  std::string name;
+  while (names >> name) argv.push_back(name);
+  return Run(argv).status == 0;
 }
 
 bool X11Session::Click(int x, int y, int button) const {
-  return Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+  // The server takes the move and the click in this order; nothing to wait for.
+  return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
               std::to_string(button)})
              .status == 0;
 }

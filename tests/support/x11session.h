@@ -56,7 +56,8 @@ class X11Session {
     int status = -1;
     std::string out;
   };
-  // Runs a tool (xdotool, wmctrl, xprop, ...) on the display and waits for it.
+  // Runs a tool (xdotool, wmctrl, xprop, ...) on the display and waits for
+  // it. With CORVANE_X11_TRACE set, each run is logged on standard error.
   ToolRun Run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = 20s) const;
 
   struct WindowQuery {
@@ -78,7 +79,8 @@ class X11Session {
   bool Activate(WindowId window) const;
 
   // Key presses as a user types them, to whatever has the focus; names as
-  // xdotool takes them ("Return", "alt+r", "ctrl+shift+Tab", "ctrl+Next").
+  // xdotool takes them, separated by blanks ("Return", "alt+r Escape",
+  // "ctrl+shift+Tab", "ctrl+Next").
   bool Key(const std::string& keys) const;
   // Moves the pointer to (x, y) on the screen and clicks `button` (1 left,
   // 4 and 5 the wheel).
