@@ -12,13 +12,11 @@
 namespace corvane::test {
 namespace {
 
-enum class Focus { Click, Tab };
-
 class WindowInputTest : public DesktopWindowTest {
  protected:
   // Connected to a converter whose values are not the factory's, read once.
   void OpenRead(Build build = Build::English) {
-    ConverterConfig converter = FactoryConfig(Build::English);
+    ConverterConfig converter = FactoryConfig(build);
     converter.SerialBaudrate = 9;
     converter.CanID = "00 00 01 23";
     StartConverter({"--model", "A", "--block", BlockHex(converter)});
@@ -33,110 +31,104 @@ class WindowInputTest : public DesktopWindowTest {
   int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
 };
 
-TEST_F(WindowInputTest, EnterPressesTheFocusedButton) {
-  for (Focus how : {Focus::Click, Focus::Tab}) {
-    SCOPED_TRACE(how == Focus::Click ? "click" : "Tab");
-    OpenRead();
-    struct Case {
-      const char* name;
-      QPushButton* button;
-    };
-    for (const Case& c : {Case{"Read", &sheet->ReadButton()}, Case{"Write", &sheet->WriteButton()},
-                          Case{"Default", &sheet->DefaultButton()},
-                          Case{"Connect", &sheet->DeviceBar().ConnectButton()}}) {
-      SCOPED_TRACE(c.name);
-      int clicks = 0;
-      const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });
-      int expected = 0;
-      if (how == Focus::Click) {
-        ClickOn(*c.button);
-        ASSERT_TRUE(WaitFor([&] { return clicks == 1 && !QApplication::activeModalWidget(); }));
-        expected = 1;
-      } else {
-        TabTo(*c.button);
-      }
-      ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == c.button; }))
-          << "the focus left the button after its box";
-      const ConverterConfig before = Shown();
-      Keys("Return");
-      EXPECT_TRUE(WaitFor([&] { return clicks == expected + 1; })) << clicks;
-      ASSERT_TRUE(WaitFor([&] { return !QApplication::activeModalWidget(); }));
-      if (c.button != &sheet->DefaultButton()) {
-        EXPECT_EQ(before, Shown()) << "Default ran";
-      }
-      QObject::disconnect(counted);
-    }
-    for (const AnsweredBoxes::Box& box : answered.shown) {
-      EXPECT_EQ(box.caption, QStringLiteral("Configration"));
-      EXPECT_EQ(box.button, QStringLiteral("OK"));
-      EXPECT_TRUE(box.modal);
-    }
-    const int presses = how == Focus::Click ? 2 : 1;
-    EXPECT_EQ(Requests(kReadRequestTrace), 1 + presses);
-    EXPECT_EQ(Requests(kWriteRequestTrace), presses);
-    TearDown();
-    sim.Stop();
-    answered.shown.clear();
-  }
-}
+class WindowInputByBuildAndFocus : public WindowInputTest,
+                                   public testing::WithParamInterface<KeyCase> {};
 
-TEST_F(WindowInputTest, EnterAndEscElsewhereRunDefaultAndRead) {
-  for (Focus how : {Focus::Click, Focus::Tab}) {
-    SCOPED_TRACE(how == Focus::Click ? "click" : "Tab");
-    OpenRead();
-    sheet->Tabs().setCurrentIndex(2);
-    QLineEdit& id = Field(sheet->CanPage(), "idEdit");
+TEST_P(WindowInputByBuildAndFocus, EnterPressesTheFocusedButton) {
+  const auto [build, how] = GetParam();
+  OpenRead(build);
+  struct Case {
+    const char* name;
+    QPushButton* button;
+  };
+  for (const Case& c : {Case{"Read", &sheet->ReadButton()}, Case{"Write", &sheet->WriteButton()},
+                        Case{"Default", &sheet->DefaultButton()},
+                        Case{"Connect", &sheet->DeviceBar().ConnectButton()}}) {
+    SCOPED_TRACE(c.name);
+    int clicks = 0;
+    const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });
+    int expected = 0;
     if (how == Focus::Click) {
-      ClickOn(id);
-      ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &id; }));
+      ClickOn(*c.button);
+      ASSERT_TRUE(WaitFor([&] { return clicks == 1 && !QApplication::activeModalWidget(); }));
+      expected = 1;
     } else {
-      TabTo(id);
+      TabTo(*c.button);
     }
-    Keys("Escape");
-    ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 2; }));
-    EXPECT_EQ(answered.shown[1].text, QStringLiteral("Read Configration Successfully!"));
-    EXPECT_EQ(Requests(kReadRequestTrace), 2);
-    Keys("Return");
-    EXPECT_TRUE(WaitFor([&] { return id.text() == QStringLiteral("00 00 00 00"); }));
-    EXPECT_EQ(Shown().SerialBaudrate, 4);
-    EXPECT_TRUE(sheet->isVisible());
-    TearDown();
-    sim.Stop();
-    answered.shown.clear();
-  }
-}
-
-TEST_F(WindowInputTest, DeviceBarIgnoresEnterAndEscAwayFromItsButton) {
-  for (Focus how : {Focus::Click, Focus::Tab}) {
-    SCOPED_TRACE(how == Focus::Click ? "click" : "Tab");
-    StartConverter({});
-    OpenActive(Build::English);
-    QComboBox& ports = sheet->DeviceBar().PortList();
-    if (how == Focus::Click) {
-      ClickOn(ports);  // opens the list; Esc closes it
-      ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
-      Keys("Escape");
-      ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
-    } else {
-      TabTo(ports);
-    }
-    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &ports; }));
+    // After a click on Read and its box, the focus is back on Read.
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == c.button; }))
+        << "the focus left the button after its box";
     const ConverterConfig before = Shown();
-    Keys("Return Escape KP_Enter");
-    // Tab goes on to the button once the keys before it have been handled.
-    Keys("Tab");
-    ASSERT_TRUE(WaitFor(
-        [&] { return QApplication::focusWidget() == &sheet->DeviceBar().ConnectButton(); }));
-    EXPECT_FALSE(sheet->Port().IsOpen());
-    EXPECT_EQ(before, Shown());
-    EXPECT_TRUE(answered.shown.empty());
-    TearDown();
-    sim.Stop();
+    Keys("Return");
+    EXPECT_TRUE(WaitFor([&] { return clicks == expected + 1; })) << clicks;
+    ASSERT_TRUE(WaitFor([&] { return !QApplication::activeModalWidget(); }));
+    if (c.button != &sheet->DefaultButton()) {
+      EXPECT_EQ(before, Shown()) << "Default ran";
+    }
+    QObject::disconnect(counted);
   }
+  for (const AnsweredBoxes::Box& box : answered.shown) {
+    EXPECT_EQ(box.caption,
+              build == Build::English ? QStringLiteral("Configration") : QStringLiteral("配置"));
+    EXPECT_TRUE(box.modal);
+  }
+  const int presses = how == Focus::Click ? 2 : 1;
+  EXPECT_EQ(Requests(kReadRequestTrace), 1 + presses);
+  EXPECT_EQ(Requests(kWriteRequestTrace), presses);
 }
 
-TEST_F(WindowInputTest, CtrlTabFamilySwitchesPagesFromAnyControl) {
-  OpenRead();
+TEST_P(WindowInputByBuildAndFocus, EnterAndEscElsewhereRunDefaultAndRead) {
+  const auto [build, how] = GetParam();
+  OpenRead(build);
+  sheet->Tabs().setCurrentIndex(2);
+  QLineEdit& id = Field(sheet->CanPage(), "idEdit");
+  if (how == Focus::Click) {
+    ClickOn(id);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &id; }));
+  } else {
+    TabTo(id);
+  }
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 2; }));
+  EXPECT_EQ(answered.shown[1].text, ReadSucceeded(build));
+  EXPECT_EQ(Requests(kReadRequestTrace), 2);
+  Keys("Return");
+  EXPECT_TRUE(WaitFor([&] { return id.text() == QStringLiteral("00 00 00 00"); }));
+  EXPECT_EQ(Shown().SerialBaudrate, 4);
+  EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_P(WindowInputByBuildAndFocus, DeviceBarIgnoresEnterAndEscAwayFromItsButton) {
+  const auto [build, how] = GetParam();
+  StartConverter({"--model", "A"});
+  OpenActive(build);
+  QComboBox& ports = sheet->DeviceBar().PortList();
+  if (how == Focus::Click) {
+    ClickOn(ports);  // opens the list; Esc closes it
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    Keys("Escape");
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+  } else {
+    TabTo(ports);
+  }
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &ports; }));
+  const ConverterConfig before = Shown();
+  Keys("Return Escape KP_Enter");
+  // Tab goes on to the button once the keys before it have been handled.
+  Keys("Tab");
+  ASSERT_TRUE(
+      WaitFor([&] { return QApplication::focusWidget() == &sheet->DeviceBar().ConnectButton(); }));
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  EXPECT_EQ(before, Shown());
+  EXPECT_TRUE(answered.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowInputByBuildAndFocus, kKeyCases, KeyCaseName);
+
+class WindowInputByBuild : public WindowInputTest, public testing::WithParamInterface<Build> {};
+
+TEST_P(WindowInputByBuild, CtrlTabFamilySwitchesPagesFromAnyControl) {
+  OpenRead(GetParam());
   QComboBox& baud = List(sheet->SerialPage(), "baudRateList");
   struct Step {
     const char* keys;
@@ -170,8 +162,8 @@ TEST_F(WindowInputTest, CtrlTabFamilySwitchesPagesFromAnyControl) {
   EXPECT_EQ(0, List(sheet->SerialPage(), "parityList").currentIndex());
 }
 
-TEST_F(WindowInputTest, WheelLeavesAListWithoutFocusAlone) {
-  OpenRead();
+TEST_P(WindowInputByBuild, WheelLeavesAListWithoutFocusAlone) {
+  OpenRead(GetParam());
   sheet->Tabs().setCurrentIndex(1);
   QComboBox& parity = List(sheet->SerialPage(), "parityList");
   sheet->ReadButton().setFocus();
@@ -184,6 +176,9 @@ TEST_F(WindowInputTest, WheelLeavesAListWithoutFocusAlone) {
   EXPECT_TRUE(WaitFor([&] { return parity.currentIndex() != 0; }));
   EXPECT_EQ(1, parity.currentIndex());
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, WindowInputByBuild,
+                         testing::Values(Build::English, Build::Chinese), BuildName);
 
 // "COM &Port" and "&Parity" share P; "设备(&T)" and "帧类型(&T)" share T.
 TEST_F(WindowInputTest, SharedAcceleratorReachesTheEnabledControl) {

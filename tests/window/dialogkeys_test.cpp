@@ -17,8 +17,6 @@
 namespace corvane::test {
 namespace {
 
-enum class Focus { Click, Tab };
-
 const char* FocusName(Focus focus) {
   return focus == Focus::Click ? "click" : "Tab";
 }
@@ -28,7 +26,7 @@ class DialogKeysTest : public WindowFixture {
   // A converter whose values differ from the factory's, read once, so that
   // a Default would show.
   void OpenRead(Build build = Build::English) {
-    ConverterConfig converter = FactoryConfig(Build::English);
+    ConverterConfig converter = FactoryConfig(build);
     converter.SerialBaudrate = 9;
     converter.CanID = "00 00 01 23";
     StartConverter({"--model", "A", "--block", BlockHex(converter)});
@@ -70,68 +68,63 @@ class DialogKeysTest : public WindowFixture {
   int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
 };
 
-TEST_F(DialogKeysTest, EnterPressesTheFocusedButton) {
-  for (Focus how : {Focus::Click, Focus::Tab}) {
-    SCOPED_TRACE(FocusName(how));
-    OpenRead();
-    struct Case {
-      const char* name;
-      QPushButton* button;
-    };
-    const Case cases[] = {{"Read", &sheet->ReadButton()},
-                          {"Write", &sheet->WriteButton()},
-                          {"Default", &sheet->DefaultButton()},
-                          {"Connect", &sheet->DeviceBar().ConnectButton()}};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      int clicks = 0;
-      const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });
-      const int focusClicks = how == Focus::Click ? 1 : 0;
-      FocusOn(*c.button, how);
-      const ConverterConfig before = Shown();
-      Press(Qt::Key_Return);
-      EXPECT_EQ(focusClicks + 1, clicks);
-      if (c.button != &sheet->DefaultButton()) {
-        EXPECT_EQ(before, Shown()) << "Default ran";
-      }
-      Press(Qt::Key_Enter);  // the keypad's Enter alike
-      EXPECT_EQ(focusClicks + 2, clicks);
-      QObject::disconnect(counted);
+class DialogKeysByBuildAndFocus : public DialogKeysTest,
+                                  public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DialogKeysByBuildAndFocus, EnterPressesTheFocusedButton) {
+  const auto [build, how] = GetParam();
+  OpenRead(build);
+  struct Case {
+    const char* name;
+    QPushButton* button;
+  };
+  const Case cases[] = {{"Read", &sheet->ReadButton()},
+                        {"Write", &sheet->WriteButton()},
+                        {"Default", &sheet->DefaultButton()},
+                        {"Connect", &sheet->DeviceBar().ConnectButton()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int clicks = 0;
+    const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });
+    const int focusClicks = how == Focus::Click ? 1 : 0;
+    FocusOn(*c.button, how);
+    const ConverterConfig before = Shown();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(focusClicks + 1, clicks);
+    if (c.button != &sheet->DefaultButton()) {
+      EXPECT_EQ(before, Shown()) << "Default ran";
     }
-    EXPECT_EQ(Requests(kReadRequestTrace), 1 + (how == Focus::Click ? 3 : 2));
-    EXPECT_EQ(Requests(kWriteRequestTrace), how == Focus::Click ? 3 : 2);
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
+    Press(Qt::Key_Enter);  // the keypad's Enter alike
+    EXPECT_EQ(focusClicks + 2, clicks);
+    QObject::disconnect(counted);
   }
+  EXPECT_EQ(Requests(kReadRequestTrace), 1 + (how == Focus::Click ? 3 : 2));
+  EXPECT_EQ(Requests(kWriteRequestTrace), how == Focus::Click ? 3 : 2);
 }
 
-TEST_F(DialogKeysTest, EnterAndEscElsewhereRunDefaultAndRead) {
-  for (Focus how : {Focus::Click, Focus::Tab}) {
-    SCOPED_TRACE(FocusName(how));
-    OpenRead();
-    sheet->Tabs().setCurrentIndex(2);
-    QWidget& id = Field(sheet->CanPage(), "idEdit");
-    FocusOn(id, how);
-    Press(Qt::Key_Escape);
-    EXPECT_EQ(Requests(kReadRequestTrace), 2);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
-    Press(Qt::Key_Return);
-    EXPECT_EQ(Shown(), [&] {
-      ConverterConfig factory = FactoryConfig(Build::English);
-      factory.CanAcptCodeLeft = sheet->Config().CanAcptCodeLeft;  // Default leaves the halves
-      factory.CanAcptCodeRight = sheet->Config().CanAcptCodeRight;
-      factory.CanAcptMaskLeft = sheet->Config().CanAcptMaskLeft;
-      factory.CanAcptMaskRight = sheet->Config().CanAcptMaskRight;
-      return factory;
-    }());
-    EXPECT_TRUE(sheet->isVisible());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-  }
+TEST_P(DialogKeysByBuildAndFocus, EnterAndEscElsewhereRunDefaultAndRead) {
+  const auto [build, how] = GetParam();
+  OpenRead(build);
+  sheet->Tabs().setCurrentIndex(2);
+  QWidget& id = Field(sheet->CanPage(), "idEdit");
+  FocusOn(id, how);
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Requests(kReadRequestTrace), 2);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], ReadSucceeded(build));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Shown(), [&] {
+    ConverterConfig factory = FactoryConfig(build);
+    factory.CanAcptCodeLeft = sheet->Config().CanAcptCodeLeft;  // Default leaves the halves
+    factory.CanAcptCodeRight = sheet->Config().CanAcptCodeRight;
+    factory.CanAcptMaskLeft = sheet->Config().CanAcptMaskLeft;
+    factory.CanAcptMaskRight = sheet->Config().CanAcptMaskRight;
+    return factory;
+  }());
+  EXPECT_TRUE(sheet->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogKeysByBuildAndFocus, kKeyCases, KeyCaseName);
 
 // Focus by Tab only here: a click opens the list, whose popup the offscreen
 // platform handles poorly; tests/desktop clicks it for real.
@@ -152,8 +145,10 @@ TEST_F(DialogKeysTest, DeviceBarIgnoresEnterAndEscAwayFromItsButton) {
   }
 }
 
-TEST_F(DialogKeysTest, CtrlTabFamilySwitchesPagesFromAnyControl) {
-  OpenRead();
+class DialogKeysByBuild : public DialogKeysTest, public testing::WithParamInterface<Build> {};
+
+TEST_P(DialogKeysByBuild, CtrlTabFamilySwitchesPagesFromAnyControl) {
+  OpenRead(GetParam());
   QComboBox& baud = List(sheet->SerialPage(), "baudRateList");
   struct Step {
     Qt::Key key;
@@ -190,8 +185,8 @@ void Wheel(QWidget& widget) {
   QApplication::sendEvent(&widget, &wheel);
 }
 
-TEST_F(DialogKeysTest, WheelLeavesAListWithoutFocusAlone) {
-  OpenRead();
+TEST_P(DialogKeysByBuild, WheelLeavesAListWithoutFocusAlone) {
+  OpenRead(GetParam());
   sheet->Tabs().setCurrentIndex(1);
   QComboBox& parity = List(sheet->SerialPage(), "parityList");
   QComboBox& model = sheet->DeviceBar().ModelList();
@@ -207,6 +202,9 @@ TEST_F(DialogKeysTest, WheelLeavesAListWithoutFocusAlone) {
   Wheel(model);
   EXPECT_EQ(1, model.currentIndex());
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, DialogKeysByBuild, testing::Values(Build::English, Build::Chinese),
+                         BuildName);
 
 // "COM &Port" and "&Parity" share P; "设备(&T)" and "帧类型(&T)" share T.
 TEST_F(DialogKeysTest, SharedAcceleratorReachesTheEnabledControl) {

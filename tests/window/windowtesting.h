@@ -146,6 +146,33 @@ class WindowFixture : public testing::Test {
   std::unique_ptr<CCORVANESheet> sheet;
 };
 
+// Keyboard tests run in each build, with the focus moved by a click and by
+// Tab.
+enum class Focus { Click, Tab };
+
+struct KeyCase {
+  Build build;
+  Focus focus;
+};
+
+inline std::string KeyCaseName(const testing::TestParamInfo<KeyCase>& info) {
+  return std::string(info.param.build == Build::English ? "English" : "Chinese") +
+         (info.param.focus == Focus::Click ? "ByClick" : "ByTab");
+}
+
+inline const auto kKeyCases = testing::Values(
+    KeyCase{Build::English, Focus::Click}, KeyCase{Build::English, Focus::Tab},
+    KeyCase{Build::Chinese, Focus::Click}, KeyCase{Build::Chinese, Focus::Tab});
+
+inline std::string BuildName(const testing::TestParamInfo<Build>& info) {
+  return info.param == Build::English ? "English" : "Chinese";
+}
+
+inline QString ReadSucceeded(Build build) {
+  return build == Build::English ? QStringLiteral("Read Configration Successfully!")
+                                 : QStringLiteral("读配置成功！");
+}
+
 inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
 inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";
 
