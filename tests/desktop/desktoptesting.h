@@ -93,8 +93,12 @@ class DesktopWindowTest : public WindowFixture {
     ASSERT_TRUE(Desktop().Click(at.x(), at.y()));
   }
 
-  // Real keys, to whatever has the focus.
-  void Keys(const std::string& keys) { ASSERT_TRUE(Desktop().Key(keys)); }
+  // Real keys to the window, once the window manager has given it the
+  // focus back (after a box, that takes a moment).
+  void Keys(const std::string& keys) {
+    ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); })) << "the window lost the focus";
+    ASSERT_TRUE(Desktop().Key(keys));
+  }
 
   // Gives `target` the focus with a real Tab from the control before it.
   void TabTo(QWidget& target) {
