@@ -27,8 +27,6 @@ class WindowInputTest : public DesktopWindowTest {
     ASSERT_EQ(answered.shown.size(), 1u);
     ASSERT_NE(Shown(), FactoryConfig(build));
   }
-
-  int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
 };
 
 class WindowInputByBuildAndFocus : public WindowInputTest,
@@ -37,13 +35,7 @@ class WindowInputByBuildAndFocus : public WindowInputTest,
 TEST_P(WindowInputByBuildAndFocus, EnterPressesTheFocusedButton) {
   const auto [build, how] = GetParam();
   OpenRead(build);
-  struct Case {
-    const char* name;
-    QPushButton* button;
-  };
-  for (const Case& c : {Case{"Read", &sheet->ReadButton()}, Case{"Write", &sheet->WriteButton()},
-                        Case{"Default", &sheet->DefaultButton()},
-                        Case{"Connect", &sheet->DeviceBar().ConnectButton()}}) {
+  for (const NamedButton& c : Buttons()) {
     SCOPED_TRACE(c.name);
     int clicks = 0;
     const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });

@@ -12,6 +12,8 @@
 #include <map>
 #include <thread>
 
+#include "childprocess.h"
+
 extern char** environ;
 
 namespace corvane::test {
@@ -65,11 +67,8 @@ bool BackgroundProcess::Start(const std::vector<std::string>& argv,
 
   std::vector<std::string> envText = Environment(env);
   std::vector<std::string> argText = argv;
-  std::vector<char*> envp, args;
-  for (std::string& s : envText) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  for (std::string& s : argText) args.push_back(s.data());
-  args.push_back(nullptr);
+  std::vector<char*> envp = ExecStrings(envText);
+  std::vector<char*> args = ExecStrings(argText);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -125,17 +124,7 @@ void BackgroundProcess::Stop(std::chrono::milliseconds grace) {
 }
 
 std::string BackgroundProcess::Output() const {
-  std::string text;
-  if (m_output < 0) return text;
-  char buffer[4096];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t n = ::pread(m_output, buffer, sizeof buffer, offset);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return text;
+  return m_output < 0 ? std::string() : ReadWholeFile(m_output);
 }
 
 }  // namespace corvane::test

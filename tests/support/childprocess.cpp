@@ -31,11 +31,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::s
   for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
   envStrings.insert(envStrings.end(), env.begin(), env.end());
   std::vector<std::string> argStrings = argv;
-  std::vector<char*> envp, args;
-  for (std::string& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  for (std::string& s : argStrings) args.push_back(s.data());
-  args.push_back(nullptr);
+  std::vector<char*> envp = ExecStrings(envStrings);
+  std::vector<char*> args = ExecStrings(argStrings);
 
   int out[2];
   if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return run;
@@ -80,6 +77,26 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::s
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return run;
+}
+
+std::vector<char*> ExecStrings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::string ReadWholeFile(int fd) {
+  std::string text;
+  char buffer[4096];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return text;
 }
 
 }  // namespace corvane::test

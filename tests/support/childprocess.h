@@ -25,4 +25,12 @@ struct ChildRun {
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   std::chrono::milliseconds limit, const std::string& marker = {});
 
+// `strings` as exec and posix_spawn take them: pointers into the strings,
+// ended by a null pointer. Valid while `strings` is unchanged.
+std::vector<char*> ExecStrings(std::vector<std::string>& strings);
+
+// Everything in the file open as `fd`, from its start (a memfd a child
+// writes its output into).
+std::string ReadWholeFile(int fd);
+
 }  // namespace corvane::test

@@ -64,8 +64,6 @@ class DialogKeysTest : public WindowFixture {
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
-
-  int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
 };
 
 class DialogKeysByBuildAndFocus : public DialogKeysTest,
@@ -74,15 +72,7 @@ class DialogKeysByBuildAndFocus : public DialogKeysTest,
 TEST_P(DialogKeysByBuildAndFocus, EnterPressesTheFocusedButton) {
   const auto [build, how] = GetParam();
   OpenRead(build);
-  struct Case {
-    const char* name;
-    QPushButton* button;
-  };
-  const Case cases[] = {{"Read", &sheet->ReadButton()},
-                        {"Write", &sheet->WriteButton()},
-                        {"Default", &sheet->DefaultButton()},
-                        {"Connect", &sheet->DeviceBar().ConnectButton()}};
-  for (const Case& c : cases) {
+  for (const NamedButton& c : Buttons()) {
     SCOPED_TRACE(c.name);
     int clicks = 0;
     const auto counted = QObject::connect(c.button, &QPushButton::clicked, [&] { ++clicks; });

@@ -130,6 +130,21 @@ class WindowFixture : public testing::Test {
     ASSERT_EQ(file.write(contents), contents.size());
   }
 
+  // How many frames of one kind the simulator has received.
+  int Requests(const std::string& frame) const { return CountInTrace(sim.Stderr(), frame); }
+
+  // The window's push buttons, each with the name a test reports it by.
+  struct NamedButton {
+    const char* name;
+    QPushButton* button;
+  };
+  std::vector<NamedButton> Buttons() const {
+    return {{"Read", &sheet->ReadButton()},
+            {"Write", &sheet->WriteButton()},
+            {"Default", &sheet->DefaultButton()},
+            {"Connect", &sheet->DeviceBar().ConnectButton()}};
+  }
+
   QLineEdit& Field(QWidget& page, const char* name) const { return Child<QLineEdit>(page, name); }
   QComboBox& List(QWidget& page, const char* name) const { return Child<QComboBox>(page, name); }
 
