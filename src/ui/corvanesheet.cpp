@@ -158,7 +158,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
   // The worker is using the port: closing or reopening it now would pull it
   // from under the exchange. The answer is the state the window shows.
   if (m_busy) return m_buttons[2]->isEnabled();
-  StartCommand();
+  const CommandScope command(*this);
   bool connected = false;
   if (m_port.IsOpen()) {
     ClosePort();
@@ -177,7 +177,6 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     }
   }
   SetCommandButtonsEnabled(connected);
-  FinishCommand();
   return connected;
 }
 
@@ -204,34 +203,32 @@ void CCORVANESheet::OnDefault() {
 
 void CCORVANESheet::OnRead() {
   if (m_busy || !m_port.IsOpen()) return;
-  StartCommand();
+  const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
   ShowPageValues();
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"));
-  FinishCommand();
 }
 
 void CCORVANESheet::OnWrite() {
   if (m_busy || !m_port.IsOpen()) return;
-  StartCommand();
+  const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
   ShowPageValues();
-  FinishCommand();
 }
 
-void CCORVANESheet::StartCommand() { ++m_commandDepth; }
+CCORVANESheet::CommandScope::CommandScope(CCORVANESheet& sheet) : m_sheet(sheet) {
+  ++m_sheet.m_commandDepth;
+}
 
-void CCORVANESheet::FinishCommand() {
-  if (--m_commandDepth > 0) return;
-  if (m_closeWaiting) {
-    m_closeWaiting = false;
-    QTimer::singleShot(0, this, &QWidget::close);
-  }
+CCORVANESheet::CommandScope::~CommandScope() {
+  if (--m_sheet.m_commandDepth > 0 || !m_sheet.m_closeWaiting) return;
+  m_sheet.m_closeWaiting = false;
+  QTimer::singleShot(0, &m_sheet, &QWidget::close);
 }
 
 void CCORVANESheet::keyPressEvent(QKeyEvent* event) {

@@ -92,10 +92,18 @@ class CCORVANESheet : public QWidget {
   // Runs an exchange on a copy of the record off the user-interface thread;
   // the copy replaces the record only when the exchange succeeded.
   bool RunExchange(const std::function<bool(ConfigProtocol&)>& exchange);
-  // A command runs from StartCommand to FinishCommand, its result box
-  // included; a close asked for meanwhile happens after FinishCommand.
-  void StartCommand();
-  void FinishCommand();
+  // A command from its start to the end of its result box, held for its
+  // length: a close asked for meanwhile happens once the last one is over.
+  class CommandScope {
+   public:
+    explicit CommandScope(CCORVANESheet& sheet);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+   private:
+    CCORVANESheet& m_sheet;
+  };
 
   Build m_build;
   MessageBoxes& m_messages;
