@@ -135,6 +135,10 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
   }
   m_display = ":" + *number;
   ::setenv("DISPLAY", m_display.c_str(), 1);
+  // This desktop has no session bus. Said so, clients neither try to start
+  // one onto the display (which leaves libdbus's buffers behind) nor reach
+  // the bus of a desktop the tests happen to run in.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
   // Openbox reads and writes its files under the temporary home only.
   if (!m_windowManager.Start(

@@ -45,8 +45,9 @@ class X11Session {
 
   // Starts Xvfb on a free display (Xvfb -displayfd) and openbox on it, waits
   // until the window manager runs, and sets DISPLAY for this process (and so
-  // for every child it starts). Openbox keeps its files in a temporary
-  // folder. False, with Error(), when a tool is missing or does not come up.
+  // for every child it starts), with no D-Bus session bus. Openbox keeps its
+  // files in a temporary folder. False, with Error(), when a tool is missing
+  // or does not come up.
   bool Start(std::chrono::milliseconds timeout = 30s);
 
   const std::string& Display() const { return m_display; }  // ":N"
