@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "icons.h"
 
@@ -10,19 +11,19 @@ namespace corvane {
 
 // Drawn rather than shipped: a gradient strip with the program's icon, its
 // name and a line of text in the build's language.
-QPixmap BannerPixmap(Build build) {
-  QPixmap pixmap(kBannerWidth, kBannerHeight);
+QPixmap BannerPixmap(Build build, int width) {
+  QPixmap pixmap(std::max(1, width), kBannerHeight);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
 
-  QLinearGradient sky(0, 0, kBannerWidth, kBannerHeight);
+  QLinearGradient sky(0, 0, pixmap.width(), kBannerHeight);
   sky.setColorAt(0.0, QColor(0x0B, 0x3D, 0x6B));
   sky.setColorAt(1.0, QColor(0x1F, 0x7A, 0x9E));
   painter.fillRect(pixmap.rect(), sky);
 
   // A bus line with two taps, the converter's two sides.
   painter.setPen(QPen(QColor(255, 255, 255, 70), 3));
-  painter.drawLine(0, 58, kBannerWidth, 58);
+  painter.drawLine(0, 58, pixmap.width(), 58);
   for (int x : {300, 340}) painter.drawLine(x, 58, x, 44);
 
   painter.drawPixmap(12, 11, ApplicationIcon().pixmap(48, 48));

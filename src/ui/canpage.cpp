@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 #include "acceptancetooltips.h"
 #include "btrtiming.h"
@@ -20,11 +23,41 @@ constexpr int kOneByte = 2;
 constexpr int kTwoBytes = 5;
 constexpr int kFourBytes = 11;
 
+// Width `field` needs to show `text` without scrolling: the text, the two
+// pixels a line edit keeps on either side of it, the caret and the frame.
+int WidthForText(const QLineEdit& field, const QString& text) {
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.rect = QRect(0, 0, 100, 100);
+  option.lineWidth = field.hasFrame()
+                         ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field)
+                         : 0;
+  const QRect contents =
+      field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+  const QMargins margins = field.textMargins();
+  constexpr int kLineEditMargin = 2;
+  return QFontMetrics(field.font()).horizontalAdvance(text) + 2 * kLineEditMargin +
+         field.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &field) + margins.left() +
+         margins.right() + option.rect.width() - contents.width();
+}
+
+// The widest two-digit byte in `font`.
+QString WidestByte(const QFont& font) {
+  const QFontMetrics metrics(font);
+  QString widest;
+  for (int byte = 0; byte < 256; ++byte) {
+    const QString text = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+  }
+  return widest;
+}
+
 }  // namespace
 
 CCanPage::CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("CAN"), parent) {
   BuildLayout();
+  FitTexts();
   UpdateData(false);
   ApplyControlRules();
 }
@@ -76,7 +109,7 @@ void CCanPage::BuildLayout() {
   AddLabel("idHexLabel", QStringLiteral("(HEX)"), {165, 74, 19, 8});
   AddLabel("acptCodeHexLabel", QStringLiteral("(HEX)"), {165, 110, 19, 8});
   AddLabel("acptMaskHexLabel", QStringLiteral("(HEX)"), {165, 128, 19, 8});
-  AddLabel("btrHexLabel", QStringLiteral("(HEX)"), {210, 20, 19, 8});
+  m_btrHexLabel = AddLabel("btrHexLabel", QStringLiteral("(HEX)"), {210, 20, 19, 8});
 
   // The dual-filter halves lie exactly over the halves of the whole fields;
   // the rules show one group and hide the other.
@@ -135,13 +168,26 @@ void CCanPage::UpdateTimingToolTips() {
 
 void CCanPage::ApplyControlRules() {
   UpdateData(true);
-  ConverterConfig& c = Config();
+  ApplyBtrPreset(Config());
+  UpdateData(false);
+  ApplyCustomMaskRule();
+  ApplyControlStates();
+}
 
-  const bool preset = ApplyBtrPreset(c);
-  SetControlEnabled(*m_btr0Edit, !preset);
-  SetControlEnabled(*m_btr1Edit, !preset);
+void CCanPage::ApplyCustomMaskRule() {
+  UpdateData(true);
+  ApplyCustomMask(Config(), PageBuild());
+  ApplyMaskState();
+  UpdateData(false);
+}
 
-  const bool dual = c.CanFiterMode == 0;
+void CCanPage::ApplyControlStates() {
+  // No bit rate selected counts as a preset: the registers are then locked.
+  const bool custom = m_baudRateList->currentIndex() == 0;
+  SetControlEnabled(*m_btr0Edit, custom);
+  SetControlEnabled(*m_btr1Edit, custom);
+
+  const bool dual = m_filterModeList->currentIndex() == 0;
   for (QWidget* half :
        {m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskLeftEdit, m_acptMaskRightEdit}) {
     half->setVisible(dual);
@@ -152,19 +198,29 @@ void CCanPage::ApplyControlRules() {
   m_acptCodeLabel->setBuddy(dual ? m_acptCodeLeftEdit : m_acptCodeEdit);
   m_acptMaskLabel->setBuddy(dual ? m_acptMaskLeftEdit : m_acptMaskEdit);
 
-  UpdateData(false);
-  ApplyCustomMaskRule();
+  ApplyMaskState();
 }
 
-void CCanPage::ApplyCustomMaskRule() {
-  UpdateData(true);
-  ConverterConfig& c = Config();
-  ApplyCustomMask(c, PageBuild());
-  const bool editable = c.CanCustomMask != 0;
+void CCanPage::ApplyMaskState() {
+  const bool editable = m_customMaskCheck->isChecked();
   SetControlEnabled(*m_acptMaskEdit, editable);
   SetControlEnabled(*m_acptMaskLeftEdit, editable);
   SetControlEnabled(*m_acptMaskRightEdit, editable);
-  UpdateData(false);
+}
+
+void CCanPage::FitTexts() {
+  // The template's 12 units are narrow for two digits in some fonts. Both
+  // register fields then widen alike, "(HEX)" follows them, and the group
+  // moves left as far as it must to stay inside the page.
+  const int field = std::max(m_btr0Edit->width(), WidthForText(*m_btr0Edit, WidestByte(font())));
+  if (field == m_btr0Edit->width()) return;
+  const int hexWidth = m_btrHexLabel->width();
+  const int left = std::min(m_btr0Edit->x(), sizeHint().width() - 2 * field - hexWidth);
+  const int top = m_btr0Edit->y();
+  const int height = m_btr0Edit->height();
+  m_btr0Edit->setGeometry(left, top, field, height);
+  m_btr1Edit->setGeometry(left + field, top, field, height);
+  m_btrHexLabel->move(left + 2 * field, m_btrHexLabel->y());
 }
 
 void CCanPage::OnEnable(bool enabled) {

@@ -28,11 +28,10 @@ class CCanPage : public ParameterPage {
   // fields take part. Cannot fail.
   bool UpdateData(bool saveAndValidate) override;
 
-  // Controls to values; the BTR fields editable only for Custom and, for a
-  // preset bit rate, filled with the preset's texts (no bit rate selected:
-  // both kept); the dual halves shown in place of the whole code and mask
-  // for Dual; values to controls; then ApplyCustomMaskRule. Runs on a change
-  // of the three lists, on enabling and after Default.
+  // Controls to values; for a preset bit rate the BTR fields filled with
+  // the preset's texts (Custom or no bit rate selected: both kept); values
+  // to controls; ApplyCustomMaskRule; then ApplyControlStates. Runs on a
+  // change of the three lists, on enabling and after Default.
   void ApplyControlRules();
 
   // Controls to values; the mask fields follow the custom-mask flag (clear:
@@ -40,11 +39,19 @@ class CCanPage : public ParameterPage {
   // values to controls. Runs on a click of the custom-mask box.
   void ApplyCustomMaskRule();
 
+  // The states alone, from what the controls show: the BTR fields editable
+  // only for Custom, the dual halves shown in place of the whole code and
+  // mask for Dual, the mask fields editable only while the box is ticked.
+  void ApplyControlStates() override;
+
  protected:
   void OnEnable(bool enabled) override;
+  // The register fields show any two-digit byte whole (see canpage.cpp).
+  void FitTexts() override;
 
  private:
   void BuildLayout();
+  void ApplyMaskState();
   // The bit rate and sample point of the registers as they stand, on the
   // two BTR fields and the bit-rate list; each preset item names its own.
   void UpdateTimingToolTips();
@@ -65,6 +72,7 @@ class CCanPage : public ParameterPage {
   CHexEdit* m_acptMaskRightEdit = nullptr;
   QLabel* m_acptCodeLabel = nullptr;
   QLabel* m_acptMaskLabel = nullptr;
+  QLabel* m_btrHexLabel = nullptr;
 };
 
 }  // namespace corvane

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 
-#include "applicationname.h"
 #include "chinesetranslation.h"
 #include "corvanesheet.h"
 #include "icons.h"
@@ -51,6 +50,16 @@ class ExitAfterFirstShow final : public QObject {
 
 }  // namespace
 
+void SetApplicationIdentity(Build build) {
+  const QString name =
+      build == Build::Chinese ? QStringLiteral("corvane-zh") : QStringLiteral("corvane");
+  // The X11 window class is the application name, the Wayland app id the
+  // desktop file name: both name the build's desktop entry.
+  QCoreApplication::setApplicationName(name);
+  QGuiApplication::setDesktopFileName(name);
+  QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+}
+
 int RunCorvane(int argc, char** argv, Build build) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -82,13 +91,9 @@ int RunCorvane(int argc, char** argv, Build build) {
       QCoreApplication::exit(0);
     });
   }
-  // Both builds share one profile under this name.
-  QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
-  QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
-  QGuiApplication::setDesktopFileName(build == Build::Chinese ? QStringLiteral("corvane-zh")
-                                                               : QStringLiteral("corvane"));
+  SetApplicationIdentity(build);
   QApplication::setWindowIcon(ApplicationIcon());
-  if (build == Build::Chinese) InstallChineseTranslation(app);
+  InstallBuildTranslations(app, build);
 
   QtMessageBoxes messages;
   ProfileStore profile(ProfileStore::DefaultPath());

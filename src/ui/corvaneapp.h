@@ -9,6 +9,12 @@ namespace corvane {
 
 inline constexpr char kVersion[] = "2.0.0.1";
 
+// Names the running program after the build's desktop entry, "corvane" or
+// "corvane-zh": the X11 window class, the Wayland app id and the
+// application name. The settings file does not depend on it; both builds
+// share one profile.
+void SetApplicationIdentity(Build build);
+
 // Runs the program of `build`. Handles --version and --help before any
 // window exists. Returns the exit status.
 int RunCorvane(int argc, char** argv, Build build);

@@ -8,8 +8,10 @@
 
 #include "busywait.h"
 #include "canpage.h"
+#include "closerequestwatcher.h"
 #include "configprotocol.h"
 #include "devicebar.h"
+#include "dialogconventions.h"
 #include "dialogunits.h"
 #include "icons.h"
 #include "messageboxes.h"
@@ -64,6 +66,11 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   connect(m_buttons[0], &QPushButton::clicked, this, &CCORVANESheet::OnDefault);
   connect(m_buttons[1], &QPushButton::clicked, this, &CCORVANESheet::OnRead);
   connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);
+
+  new DialogConventions(*this, *m_tabs);
+  m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
+    if (m_commandDepth > 0) m_closeWaiting = true;
+  });
 
   InitDialog();
 }
@@ -128,6 +135,9 @@ void CCORVANESheet::ShowPageValues() {
   m_tranPage->UpdateData(false);
   m_serialPage->UpdateData(false);
   m_canPage->UpdateData(false);
+  for (ParameterPage* page :
+       std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
+    page->ApplyControlStates();
 }
 
 void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
@@ -152,6 +162,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
   // The worker is using the port: closing or reopening it now would pull it
   // from under the exchange. The answer is the state the window shows.
   if (m_busy) return m_buttons[2]->isEnabled();
+  const CommandScope command(*this);
   bool connected = false;
   if (m_port.IsOpen()) {
     ClosePort();
@@ -175,7 +186,6 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     }
   }
   SetCommandButtonsEnabled(connected);
-  FinishCommand();  // the Chinese build's probe may have held up a close
   return connected;
 }
 
@@ -202,22 +212,22 @@ void CCORVANESheet::OnDefault() {
 
 void CCORVANESheet::OnRead() {
   if (m_busy || !m_port.IsOpen()) return;
+  const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
   ShowPageValues();
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"));
-  FinishCommand();
 }
 
 void CCORVANESheet::OnWrite() {
   if (m_busy || !m_port.IsOpen()) return;
+  const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
   ShowPageValues();
-  FinishCommand();
 }
 
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
@@ -225,13 +235,17 @@ QString CCORVANESheet::PortToolTipFor(int comNumber) const {
   return PortToolTip(comNumber, m_portMap, connectedHere && m_port.DeviceGone());
 }
 
-void CCORVANESheet::FinishCommand() {
+CCORVANESheet::CommandScope::CommandScope(CCORVANESheet& sheet) : m_sheet(sheet) {
+  ++m_sheet.m_commandDepth;
+}
+
+CCORVANESheet::CommandScope::~CommandScope() {
+  if (--m_sheet.m_commandDepth > 0) return;
   // An adapter pulled out during the command shows in the COM list now.
-  m_deviceBar->RefreshPortToolTips();
-  if (m_closeWaiting) {
-    m_closeWaiting = false;
-    QTimer::singleShot(0, this, &QWidget::close);
-  }
+  m_sheet.m_deviceBar->RefreshPortToolTips();
+  if (!m_sheet.m_closeWaiting) return;
+  m_sheet.m_closeWaiting = false;
+  QTimer::singleShot(0, &m_sheet, &QWidget::close);
 }
 
 void CCORVANESheet::keyPressEvent(QKeyEvent* event) {
@@ -251,7 +265,7 @@ void CCORVANESheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void CCORVANESheet::closeEvent(QCloseEvent* event) {
-  if (m_busy) {
+  if (m_commandDepth > 0) {
     m_closeWaiting = true;
     event->ignore();
     return;

@@ -18,6 +18,7 @@ class QTabWidget;
 namespace corvane {
 
 class CCORVANEDlg;
+class CloseRequestWatcher;
 class ConfigProtocol;
 class CCanPage;
 class CSerialPage;
@@ -48,10 +49,18 @@ class CCORVANESheet : public QWidget {
   // While an exchange runs, the user's mouse and keyboard input waits until
   // it has ended; a press that still arrives (an accessibility tool, a
   // script) does nothing then, and OnConnectDevice answers the current state
-  // without touching the port.
+  // without touching the port. A close asked for while a command runs, up to
+  // the end of its result box, happens once the command has ended.
   void OnDefault();
   void OnRead();
   void OnWrite();
+
+  // Shows the record's page values in the controls of the Conversion,
+  // Serial and CAN pages, then makes each page's enabling and showing
+  // follow them (ApplyControlStates): texts stay exactly as the record has
+  // them. Start-up, Read and Write end this way; so may anything that puts
+  // new values into Config().
+  void ShowPageValues();
 
   ConverterConfig& Config() { return m_config; }
   const CSerialComm& Port() const { return m_port; }
@@ -67,15 +76,14 @@ class CCORVANESheet : public QWidget {
  protected:
   // Enter runs Default, Esc runs Read; neither closes the window.
   void keyPressEvent(QKeyEvent* event) override;
-  // Closing the window closes the port. A close asked for while an exchange
-  // runs waits for its end.
+  // Closing the window closes the port. A close asked for while a command
+  // runs, its result box included, waits for its end.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void InitDialog();
   void LayOut();
   void TakePageValues();
-  void ShowPageValues();
   void SetCommandButtonsEnabled(bool enabled);
   QString Caption() const;
   void Message(const QString& text);
@@ -84,11 +92,21 @@ class CCORVANESheet : public QWidget {
   // Runs an exchange on a copy of the record off the user-interface thread;
   // the copy replaces the record only when the exchange succeeded.
   bool RunExchange(const std::function<bool(ConfigProtocol&)>& exchange);
-  // Ends a command: a close asked for while it ran happens now.
-  void FinishCommand();
   // The tooltip of COM item n, which for the connected port also tells
   // whether its device has gone.
   QString PortToolTipFor(int comNumber) const;
+  // A command from its start to the end of its result box, held for its
+  // length: a close asked for meanwhile happens once the last one is over.
+  class CommandScope {
+   public:
+    explicit CommandScope(CCORVANESheet& sheet);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+   private:
+    CCORVANESheet& m_sheet;
+  };
 
   Build m_build;
   MessageBoxes& m_messages;
@@ -104,7 +122,9 @@ class CCORVANESheet : public QWidget {
   // Default, Read, Write.
   std::array<QPushButton*, 3> m_buttons{};
   bool m_busy = false;
+  int m_commandDepth = 0;
   bool m_closeWaiting = false;
+  std::unique_ptr<CloseRequestWatcher> m_closeWatcher;
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "banner.h"
 #include "dataexchange.h"
@@ -71,10 +72,11 @@ void CCORVANEDlg::BuildLayout() {
   auto* portLabel = new QLabel(tr("COM &Port:"), this);
   portLabel->setBuddy(m_portList);
 
-  // A closed drop-down list is as high as the toolkit draws it; its top is
-  // where the template puts it.
+  // A closed drop-down list is as high as the toolkit draws it, and at
+  // least as wide as its longest item; its top is where the template puts it.
   auto placeList = [&](QComboBox* list, int x, int y, int cx) {
-    list->setGeometry(du.X(x), du.Y(y), du.X(cx), list->sizeHint().height());
+    list->setGeometry(du.X(x), du.Y(y), std::max(du.X(cx), list->sizeHint().width()),
+                      list->sizeHint().height());
   };
   modelLabel->setGeometry(du.Rect(6, 50, zh ? 29 : 25, 8));
   placeList(m_modelList, 36, 48, 60);
@@ -124,6 +126,13 @@ void CCORVANEDlg::ShowCurrentPortToolTip() {
   const int current = m_portList->currentIndex();
   m_portList->setToolTip(current < 0 ? QString()
                                      : m_portList->itemData(current, Qt::ToolTipRole).toString());
+}
+
+void CCORVANEDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_banner->width() == width()) return;
+  m_banner->setPixmap(BannerPixmap(m_build, width()));
+  m_banner->resize(m_banner->pixmap().size());
 }
 
 void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {

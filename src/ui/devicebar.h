@@ -57,6 +57,8 @@ class CCORVANEDlg : public QWidget {
  protected:
   // Enter and Esc do nothing on the bar: it is never ended or hidden.
   void keyPressEvent(QKeyEvent* event) override;
+  // The banner spans the bar, which spans the window.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildLayout();

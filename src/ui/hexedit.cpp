@@ -1,6 +1,12 @@
 #include "hexedit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QStyleHints>
 #include <algorithm>
 #include <optional>
 
@@ -48,6 +54,19 @@ std::optional<QString> TypedCharacters(const QKeyEvent& event) {
   return typed;
 }
 
+// A context-menu entry with Qt's own text for line edits (so that Qt's
+// catalogue translates it) and, where the field takes it, its key.
+QAction* AddEntry(QMenu& menu, const char* name, const char* text, const QKeySequence& key,
+                  bool enabled) {
+  QString label = QCoreApplication::translate("QLineEdit", text);
+  if (!key.isEmpty() && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+    label += QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+  QAction* action = menu.addAction(label);
+  action->setObjectName(QLatin1String(name));
+  action->setEnabled(enabled);
+  return action;
+}
+
 }  // namespace
 
 CHexEdit::CHexEdit(QWidget* parent) : FilteredEdit(parent), m_lengthLimit(maxLength()) {
@@ -78,5 +97,48 @@ bool CHexEdit::TakesKey(const QKeyEvent& event) const {
 }
 
 bool CHexEdit::TakesText(const QString& text) const { return AllAccepted(text); }
+
+void CHexEdit::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+H types the Backspace character, which the field takes as such.
+  if (event->key() == Qt::Key_H && IsControlChord(*event)) {
+    backspace();
+    event->accept();
+    return;
+  }
+  FilteredEdit::keyPressEvent(event);
+}
+
+QMenu* CHexEdit::CreateContextMenu() {
+  auto* menu = new QMenu(this);
+  const bool editable = !isReadOnly();
+  const bool selection = hasSelectedText();
+  const bool pastable = !QApplication::clipboard()->text().isEmpty();
+  connect(AddEntry(*menu, "edit-undo", "&Undo", {}, editable && isUndoAvailable()),
+          &QAction::triggered, this, &QLineEdit::undo);
+  menu->addSeparator();
+  connect(AddEntry(*menu, "edit-cut", "Cu&t", QKeySequence(Qt::ShiftModifier | Qt::Key_Delete),
+                   editable && selection),
+          &QAction::triggered, this, &QLineEdit::cut);
+  connect(AddEntry(*menu, "edit-copy", "&Copy", QKeySequence(Qt::ControlModifier | Qt::Key_C),
+                   selection),
+          &QAction::triggered, this, &QLineEdit::copy);
+  connect(AddEntry(*menu, "edit-paste", "&Paste", QKeySequence(Qt::ControlModifier | Qt::Key_V),
+                   editable && pastable),
+          &QAction::triggered, this, &QLineEdit::paste);
+  connect(
+      AddEntry(*menu, "edit-delete", "Delete", QKeySequence(Qt::Key_Delete), editable && selection),
+      &QAction::triggered, this, &QLineEdit::del);
+  menu->addSeparator();
+  connect(AddEntry(*menu, "select-all", "Select All", {},
+                   !text().isEmpty() && selectedText() != text()),
+          &QAction::triggered, this, &QLineEdit::selectAll);
+  return menu;
+}
+
+void CHexEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
 
 }  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "filterededit.h"
 
+class QMenu;
+
 namespace corvane {
 
 // Filters typed characters only. Passed: 0-9, A-F, a-f (case kept), space,
@@ -11,9 +13,10 @@ namespace corvane {
 // punctuation, Ctrl+X, Ctrl+Z, Ctrl+A, anything outside ASCII, input-method
 // results) is dropped without a sound; text, caret and selection stay.
 // Keys that type nothing keep their editing role (Delete, arrows, Home, End,
-// Shift+Delete, Ctrl+Insert, Shift+Insert), and pasted text, dropped text
-// and text set by the program are not filtered. The field holds no value of
-// its own; the owning page exchanges its text.
+// Shift+Delete, Ctrl+Insert, Shift+Insert), Ctrl+H deletes as Backspace does
+// (it types the Backspace character), and pasted text, dropped text and text
+// set by the program are not filtered. The field holds no value of its own;
+// the owning page exchanges its text.
 class CHexEdit : public FilteredEdit {
   Q_OBJECT
 
@@ -29,9 +32,18 @@ class CHexEdit : public FilteredEdit {
   // profile is shown as stored); the limit again binds once the text fits.
   void SetTextUnfiltered(const QString& text);
 
+  // The field's context menu, which the caller owns: Undo, Cut, Copy, Paste,
+  // Delete and Select All (no Redo: the field has no key for it), each
+  // enabled when it can act. An entry shows a shortcut only where that key
+  // works in this field: Shift+Del for Cut, Ctrl+C, Ctrl+V, Del. Texts are
+  // Qt's own, in the running language.
+  QMenu* CreateContextMenu();
+
  protected:
   bool TakesKey(const QKeyEvent& event) const override;
   bool TakesText(const QString& text) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void FollowLengthLimit();

@@ -29,7 +29,8 @@ class MessageBoxes {
                        QWidget* parent) = 0;
 };
 
-// The boxes of the real program, on QMessageBox.
+// The boxes of the real program, on QMessageBox, each wide enough for its
+// whole caption in a window manager's title bar.
 class QtMessageBoxes final : public MessageBoxes {
  protected:
   void Present(const QString& caption, const QString& text, MessageIcon icon,

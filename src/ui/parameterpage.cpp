@@ -87,7 +87,10 @@ QLabel* ParameterPage::AddIcon(const QIcon& icon, const QRect& units) {
 
 void ParameterPage::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) ApplyAllPlacements();
+  if (event->type() == QEvent::FontChange) {
+    ApplyAllPlacements();
+    FitTexts();
+  }
 }
 
 void ParameterPage::ApplyPlacement(const Placement& placement, const DialogUnits& du) const {
@@ -104,6 +107,9 @@ void ParameterPage::ApplyPlacement(const Placement& placement, const DialogUnits
       const int item = std::max(1, list->fontMetrics().height());
       list->setMaxVisibleItems(std::max(1, (pixels.height() - closed) / item));
       pixels.setHeight(closed);
+      // A list is at least as wide as its longest item needs, in the font
+      // in use, so that no item is clipped.
+      pixels.setWidth(std::max(pixels.width(), list->sizeHint().width()));
       break;
     }
     case Kind::Line:

@@ -39,6 +39,13 @@ class ParameterPage : public QWidget {
   void SetPageEnabled(bool enabled);
   bool IsPageEnabled() const { return m_pageEnabled; }
 
+  // Makes the page's enabling and showing follow the values its controls
+  // show: which fields are editable and which filter group is on show. Only
+  // the states of the page's rules, never their text copies, so every text
+  // stays as it is. Call after values have been shown (start-up, Read,
+  // Write, a loaded file). The Serial page has no such rules.
+  virtual void ApplyControlStates() {}
+
   Build PageBuild() const { return m_build; }
 
   // The template size, 235 x 156 dialog units of the page font.
@@ -77,6 +84,11 @@ class ParameterPage : public QWidget {
                    QWidget* buddy = nullptr);
   QWidget* AddLine(const QRect& units);
   QLabel* AddIcon(const QIcon& icon, const QRect& units);
+
+  // Runs after every placement by dialog units (at creation, on a font
+  // change): where the template's size is too small for a text in the font
+  // in use, the page widens the control here. Nothing by default.
+  virtual void FitTexts() {}
 
   void changeEvent(QEvent* event) override;
 

@@ -93,7 +93,11 @@ bool CTranPage::UpdateData(bool saveAndValidate) {
 
 void CTranPage::ApplyControlRules() {
   UpdateData(true);  // a failed number keeps its old value; the rule goes on
+  ApplyControlStates();
+  UpdateData(false);
+}
 
+void CTranPage::ApplyControlStates() {
   // Per mode (Transparent, Transparent with ID, MODBUS Convert): whether the
   // number fields and whether the check boxes can be edited. A mode the list
   // does not hold changes nothing.
@@ -102,17 +106,14 @@ void CTranPage::ApplyControlRules() {
     bool flags;
   };
   static constexpr std::array<Editable, 3> kByMode{{{false, true}, {true, false}, {false, false}}};
-  const std::int32_t mode = Config().TranMode;
-  if (mode >= 0 && mode < static_cast<std::int32_t>(kByMode.size())) {
-    const auto [numbers, flags] = kByMode[static_cast<std::size_t>(mode)];
-    SetControlEnabled(*m_intervalEdit, numbers);
-    SetControlEnabled(*m_offsetEdit, numbers);
-    SetControlEnabled(*m_lengthEdit, numbers);
-    SetControlEnabled(*m_frameIdCheck, flags);
-    SetControlEnabled(*m_frameInfoCheck, flags);
-  }
-
-  UpdateData(false);
+  const int mode = m_modeList->currentIndex();
+  if (mode < 0 || mode >= static_cast<int>(kByMode.size())) return;
+  const auto [numbers, flags] = kByMode[static_cast<std::size_t>(mode)];
+  SetControlEnabled(*m_intervalEdit, numbers);
+  SetControlEnabled(*m_offsetEdit, numbers);
+  SetControlEnabled(*m_lengthEdit, numbers);
+  SetControlEnabled(*m_frameIdCheck, flags);
+  SetControlEnabled(*m_frameInfoCheck, flags);
 }
 
 void CTranPage::OnEnable(bool enabled) {

@@ -30,11 +30,14 @@ class CTranPage : public ParameterPage {
   // focus with its text selected, and it and the later values keep theirs.
   bool UpdateData(bool saveAndValidate) override;
 
-  // Controls to values (a failure there does not stop the rule); the mode
-  // decides which of the number fields and check boxes can be edited (no
-  // mode selected: none changes); values to controls. Runs on a change of
-  // the mode list, on enabling and after Default.
+  // Controls to values (a failure there does not stop the rule);
+  // ApplyControlStates; values to controls. Runs on a change of the mode
+  // list, on enabling and after Default.
   void ApplyControlRules();
+
+  // The mode the list shows decides which of the number fields and check
+  // boxes can be edited (no mode selected: none changes). Texts stay.
+  void ApplyControlStates() override;
 
  protected:
   void OnEnable(bool enabled) override;

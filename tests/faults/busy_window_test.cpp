@@ -47,8 +47,6 @@ class BusyWindowTest : public WindowFixture {
   void During(std::chrono::milliseconds after, std::function<void()> action) {
     QTimer::singleShot(after, sheet.get(), std::move(action));
   }
-
-  int Requests(const std::string& frame) { return CountInTrace(sim.Stderr(), frame); }
 };
 
 TEST_F(BusyWindowTest, KeepsPaintingUnderABusyCursorWithoutSpinning) {

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "simprocess.h"  // CountInTrace
+
 namespace corvane::test {
 
 using Clock = std::chrono::steady_clock;
@@ -36,14 +38,6 @@ inline Cost Measure(const std::function<void()>& action) {
 
 inline std::ostream& operator<<(std::ostream& os, const Cost& c) {
   return os << c.wallMs << " ms wall, " << c.cpuMs << " ms CPU";
-}
-
-// How many frames of one kind the simulator's trace shows.
-inline int CountInTrace(const std::string& trace, const std::string& frame) {
-  int count = 0;
-  for (auto at = trace.find(frame); at != std::string::npos; at = trace.find(frame, at + 1))
-    ++count;
-  return count;
 }
 
 }  // namespace corvane::test

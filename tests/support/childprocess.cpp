@@ -136,13 +136,24 @@ std::optional<int> BackgroundChild::WaitForExit(std::chrono::milliseconds timeou
 }
 
 std::string BackgroundChild::Output() const {
+  return m_output < 0 ? std::string() : ReadWholeFile(m_output);
+}
+
+std::vector<char*> ExecStrings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::string ReadWholeFile(int fd) {
   std::string text;
   char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(m_output, buffer, sizeof buffer, at);
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
-    at += n;
+    offset += n;
   }
   return text;
 }

@@ -56,4 +56,12 @@ class BackgroundChild {
   int m_output = -1;
 };
 
+// `strings` as exec and posix_spawn take them: pointers into the strings,
+// ended by a null pointer. Valid while `strings` is unchanged.
+std::vector<char*> ExecStrings(std::vector<std::string>& strings);
+
+// Everything in the file open as `fd`, from its start (a memfd a child
+// writes its output into).
+std::string ReadWholeFile(int fd);
+
 }  // namespace corvane::test

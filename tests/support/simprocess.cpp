@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "childprocess.h"
+
 namespace corvane::test {
 namespace {
 
@@ -159,17 +161,7 @@ std::optional<int> SimProcess::Stop(std::chrono::milliseconds timeout) {
 }
 
 std::string SimProcess::Stderr() const {
-  std::string text;
-  if (m_stderr < 0) return text;
-  char buffer[4096];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t n = pread(m_stderr, buffer, sizeof buffer, offset);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return text;
+  return m_stderr < 0 ? std::string() : ReadWholeFile(m_stderr);
 }
 
 void SimProcess::CloseFds() {

@@ -57,4 +57,12 @@ class SimProcess {
   std::string m_error;
 };
 
+// How many frames of one kind a simulator's --trace shows ("rx F7 F8 03").
+inline int CountInTrace(const std::string& trace, const std::string& frame) {
+  int count = 0;
+  for (auto at = trace.find(frame); at != std::string::npos; at = trace.find(frame, at + 1))
+    ++count;
+  return count;
+}
+
 }  // namespace corvane::test

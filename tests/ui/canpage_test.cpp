@@ -236,6 +236,57 @@ TEST(CanPageTest, DefaultShowsThePresetRegisters) {
   }
 }
 
+// What a Read brings in, shown without the rules: a preset bit rate with
+// registers that are not the preset's, the dual filter, a custom mask.
+TEST(CanPageTest, StatesFollowTheShownValuesAndLeaveEveryText) {
+  for (const Build build : {Build::English, Build::Chinese}) {
+    SCOPED_TRACE(build == Build::English ? "English" : "Chinese");
+    CanHarness h(build);
+    h.config.CanBaudrate = 8;  // 125 K, whose preset is 03 1C
+    h.config.CanBTR0 = "4F";
+    h.config.CanBTR1 = "2E";
+    h.config.CanFiterMode = 0;
+    h.config.CanCustomMask = 1;
+    h.config.CanAcptMaskLeft = "12 34";
+    h.config.CanAcptMaskRight = "00 0f";
+    h.config.CanAcptMask = "12 34 00 0f";
+    const ConverterConfig shown = h.config;
+    h.page->UpdateData(false);
+    EXPECT_TRUE(h.Get<QWidget>("acptCodeEdit").isVisible());  // not followed yet
+
+    h.page->ApplyControlStates();
+
+    EXPECT_FALSE(h.Get<QWidget>("btr0Edit").isEnabled());
+    EXPECT_FALSE(h.Get<QWidget>("btr1Edit").isEnabled());
+    for (const char* half :
+         {"acptCodeLeftEdit", "acptCodeRightEdit", "acptMaskLeftEdit", "acptMaskRightEdit"})
+      EXPECT_TRUE(h.Get<QWidget>(half).isVisible()) << half;
+    EXPECT_FALSE(h.Get<QWidget>("acptCodeEdit").isVisible());
+    EXPECT_FALSE(h.Get<QWidget>("acptMaskEdit").isVisible());
+    EXPECT_TRUE(h.Get<QWidget>("acptMaskLeftEdit").isEnabled());
+    EXPECT_EQ(QStringLiteral("4F"), TextOf(h, "btr0Edit"));
+    EXPECT_EQ(QStringLiteral("12 34"), TextOf(h, "acptMaskLeftEdit"));
+    h.page->UpdateData(true);
+    EXPECT_EQ(shown, h.config);
+
+    // Back to Custom, Single and a cleared box, shown the same way.
+    h.config.CanBaudrate = 0;
+    h.config.CanFiterMode = 1;
+    h.config.CanCustomMask = 0;
+    h.page->UpdateData(false);
+    h.page->ApplyControlStates();
+    EXPECT_TRUE(h.Get<QWidget>("btr0Edit").isEnabled());
+    EXPECT_TRUE(h.Get<QWidget>("acptMaskEdit").isVisible());
+    EXPECT_FALSE(h.Get<QWidget>("acptMaskEdit").isEnabled());
+    EXPECT_EQ(QStringLiteral("12 34 00 0f"), TextOf(h, "acptMaskEdit"));
+
+    // A disabled page stays greyed whatever the values say.
+    h.page->SetPageEnabled(false);
+    h.page->ApplyControlStates();
+    EXPECT_FALSE(h.Get<QWidget>("btr0Edit").isEnabled());
+  }
+}
+
 TEST(CanPageTest, ExchangeTakesTextsAsTyped) {
   CanHarness h(Build::English);
   Choose(h.Get<QComboBox>("baudRateList"), 0);

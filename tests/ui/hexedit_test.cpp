@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QStyleHints>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -80,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"digit_0", Type('0'), "120 34", 3}, KeyCase{"digit_9", Type('9'), "129 34", 3},
         KeyCase{"space", Type(' '), "12  34", 3},
         KeyCase{"backspace", Key(Qt::Key_Backspace), "1 34", 1},
+        // Ctrl+H types the Backspace character.
+        KeyCase{"ctrl_h", Key(Qt::Key_H, Qt::ControlModifier), "1 34", 1},
         // Everything else typed leaves text and caret alone.
         KeyCase{"letter_g", Type('g'), "12 34", 2}, KeyCase{"letter_G", Type('G'), "12 34", 2},
         KeyCase{"letter_x", Type('x'), "12 34", 2}, KeyCase{"minus", Type('-'), "12 34", 2},
@@ -142,7 +146,7 @@ TEST_F(HexEditTest, UndoOnlyFromTheMenu) {
   Press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(QStringLiteral("12a 34"), edit.text());
 
-  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  const std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
   QAction* undo = MenuEntry(*menu, QStringLiteral("&Undo"));
   ASSERT_NE(nullptr, undo);
   undo->trigger();
@@ -151,11 +155,100 @@ TEST_F(HexEditTest, UndoOnlyFromTheMenu) {
 
 TEST_F(HexEditTest, MenuPasteIsNotFiltered) {
   QApplication::clipboard()->setText(QStringLiteral("G-h"));
-  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  const std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
   QAction* paste = MenuEntry(*menu, QStringLiteral("&Paste"));
   ASSERT_NE(nullptr, paste);
   paste->trigger();
   EXPECT_EQ(QStringLiteral("12G-h 34"), edit.text());
+}
+
+// The field's own menu: its entries, and for each the key it shows.
+struct MenuCase {
+  const char* name;      // object name of the entry
+  const char* text;      // its text before the shortcut
+  const char* shown;     // the key shown next to it, empty for none
+  const char* standard;  // the key toolkits usually bind to it
+};
+
+const MenuCase kMenu[] = {
+    {"edit-undo", "&Undo", "", "Ctrl+Z"},       {"edit-cut", "Cu&t", "Shift+Del", "Ctrl+X"},
+    {"edit-copy", "&Copy", "Ctrl+C", "Ctrl+C"}, {"edit-paste", "&Paste", "Ctrl+V", "Ctrl+V"},
+    {"edit-delete", "Delete", "Del", "Del"},    {"select-all", "Select All", "", "Ctrl+A"},
+};
+
+class HexEditMenuTest : public HexEditTest {
+ protected:
+  void SetUp() override {
+    HexEditTest::SetUp();
+    QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
+  }
+
+  // From "12 34" with "2 3" selected after typing "a" at the start.
+  void Prepare() {
+    edit.setText(QStringLiteral("12 34"));
+    edit.setCursorPosition(0);
+    QTest::keyClick(&edit, 'a');
+    edit.setSelection(2, 3);
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+  }
+  struct State {
+    QString text, selected, clipboard;
+    bool operator==(const State&) const = default;
+  };
+  State Now() const {
+    return {edit.text(), edit.selectedText(), QApplication::clipboard()->text()};
+  }
+  QAction* Entry(QMenu& menu, const char* name) {
+    return menu.findChild<QAction*>(QLatin1String(name));
+  }
+};
+
+TEST_F(HexEditMenuTest, OffersExactlyTheEntriesAndShowsOnlyKeysThatWork) {
+  Prepare();
+  const std::unique_ptr<QMenu> menu(edit.CreateContextMenu());
+  QStringList texts;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+  }
+  EXPECT_EQ(QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}), texts);
+
+  for (const MenuCase& c : kMenu) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    const std::unique_ptr<QMenu> fresh(edit.CreateContextMenu());
+    QAction* entry = Entry(*fresh, c.name);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_EQ(QString::fromLatin1(c.shown), entry->text().section(QLatin1Char('\t'), 1));
+    entry->trigger();
+    const State byMenu = Now();
+    Prepare();
+    EXPECT_NE(byMenu, Now()) << "the entry did nothing";
+
+    // The shown key does what the entry does; the usual key of an entry
+    // that shows none does nothing here.
+    const State before = Now();
+    QTest::keySequence(&edit, QKeySequence(QString::fromLatin1(*c.shown ? c.shown : c.standard)));
+    EXPECT_EQ(*c.shown ? byMenu : before, Now());
+  }
+}
+
+TEST_F(HexEditMenuTest, EntriesAreEnabledOnlyWhenTheyCanAct) {
+  edit.setText(QString());  // also forgets what there was to undo
+  QApplication::clipboard()->clear();
+  const std::unique_ptr<QMenu> empty(edit.CreateContextMenu());
+  for (const MenuCase& c : kMenu) EXPECT_FALSE(Entry(*empty, c.name)->isEnabled()) << c.name;
+}
+
+TEST_F(HexEditMenuTest, RightClickOpensThisMenu) {
+  QContextMenuEvent click(QContextMenuEvent::Mouse, edit.rect().center(),
+                          edit.mapToGlobal(edit.rect().center()));
+  QApplication::sendEvent(&edit, &click);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(nullptr, popup);
+  EXPECT_NE(nullptr, Entry(*popup, "select-all"));
+  EXPECT_EQ(nullptr, Entry(*popup, "edit-redo"));
+  popup->close();
 }
 
 TEST_F(HexEditTest, InputMethodResultsOnlyWhenHexadecimal) {

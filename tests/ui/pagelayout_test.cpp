@@ -1,7 +1,11 @@
 // The pages' arrangement: dialog units, template size, tab order.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "canpage.h"
 #include "dialogunits.h"
@@ -110,6 +114,85 @@ TEST_P(PageLayoutTest, AcceleratorsLeadToTheirFields) {
   Choose(h.Get<QComboBox>("filterModeList"), 0);
   EXPECT_EQ(&h.Get<QWidget>("acptCodeLeftEdit"), h.Get<QLabel>("acptCodeLabel").buddy());
   EXPECT_EQ(&h.Get<QWidget>("acptMaskLeftEdit"), h.Get<QLabel>("acptMaskLabel").buddy());
+}
+
+// Room for text in a closed list: its edit field less the pixel the style
+// keeps on either side of the label.
+int TextRoom(const QComboBox& list) {
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = list.isEditable();
+  option.frame = list.hasFrame();
+  return list.style()
+             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+             .width() -
+         2;
+}
+
+template <class Page>
+void ExpectEveryItemFits(Page& page) {
+  for (QComboBox* list : page.template findChildren<QComboBox*>()) {
+    for (QWidget* other :
+         page.template findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (other != list && !other->isHidden() && !other->objectName().isEmpty())
+        EXPECT_FALSE(list->geometry().intersects(other->geometry()))
+            << qPrintable(list->objectName()) << " covers " << qPrintable(other->objectName());
+    }
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), TextRoom(*list))
+          << qPrintable(list->objectName()) << ": " << qPrintable(list->itemText(i)) << " at "
+          << list->font().pointSize() << " pt";
+    }
+  }
+}
+
+// No list clips an item, at the template's font and at a larger one.
+TEST_P(PageLayoutTest, ListsAreAsWideAsTheirLongestItem) {
+  PageHarness<CTranPage> tran(GetParam());
+  PageHarness<CSerialPage> serial(GetParam());
+  PageHarness<CCanPage> can(GetParam());
+  for (const int points : {8, 11, 14}) {
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{tran.page.get(), serial.page.get(), can.page.get()}) {
+      QFont font = page->font();
+      font.setPointSize(points);
+      page->setFont(font);
+      ExpectEveryItemFits(*page);
+      // and still nothing overlaps the page's edge
+      ExpectInsidePage(*page);
+    }
+  }
+}
+
+// Whether `text` shows whole in `field`: with the caret at its end the text
+// has not scrolled, so its two ends lie as far apart as the text is wide.
+bool ShowsWithoutScrolling(QLineEdit& field, const QString& text) {
+  field.setText(text);
+  field.setCursorPosition(0);
+  field.repaint();  // a line edit scrolls its text as it paints
+  const int start = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  field.setCursorPosition(static_cast<int>(text.size()));
+  field.repaint();
+  const int end = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  return end - start >= QFontMetrics(field.font()).horizontalAdvance(text);
+}
+
+TEST_P(PageLayoutTest, RegisterFieldsShowEveryByteWhole) {
+  PageHarness<CCanPage> h(GetParam());
+  for (const char* name : {"btr0Edit", "btr1Edit"}) {
+    auto& field = h.Get<QLineEdit>(name);
+    for (int byte = 0; byte < 256; ++byte) {
+      const QString text = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+      EXPECT_TRUE(ShowsWithoutScrolling(field, text)) << name << " " << qPrintable(text);
+    }
+  }
+  // and the two fields and their "(HEX)" stay side by side
+  const QRect btr0 = h.Get<QWidget>("btr0Edit").geometry();
+  const QRect btr1 = h.Get<QWidget>("btr1Edit").geometry();
+  const QRect hex = h.Get<QWidget>("btrHexLabel").geometry();
+  EXPECT_LE(btr0.right(), btr1.left());
+  EXPECT_LE(btr1.right(), hex.left());
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PageLayoutTest, testing::Values(Build::English, Build::Chinese),

@@ -164,6 +164,23 @@ TEST(TranPageTest, FailedNumberDoesNotStopTheModeRule) {
   EXPECT_TRUE(h.Get<QWidget>("frameIdCheck").isEnabled());
 }
 
+// The states alone read no number: an emptied field neither prompts nor
+// changes, whatever the shown mode makes of its enabling.
+TEST(TranPageTest, StatesFollowTheShownModeWithoutReadingTheFields) {
+  TranHarness h(Build::English);
+  auto& interval = h.Get<QLineEdit>("intervalEdit");
+  interval.setText(QString());
+  for (const ModeCase& c :
+       {ModeCase{1, true, false}, ModeCase{2, false, false}, ModeCase{0, false, true}}) {
+    h.Get<QComboBox>("modeList").setCurrentIndex(c.mode);  // shown, no rule run
+    h.page->ApplyControlStates();
+    EXPECT_EQ(c.numbers, interval.isEnabled()) << c.mode;
+    EXPECT_EQ(c.flags, h.Get<QWidget>("frameIdCheck").isEnabled()) << c.mode;
+  }
+  EXPECT_TRUE(h.boxes.Boxes().empty());
+  EXPECT_EQ(QString(), interval.text());
+}
+
 TEST(TranPageTest, PromptStaysEnglishInTheChineseBuild) {
   TranHarness h(Build::Chinese);
   h.Get<QLineEdit>("lengthEdit").setText(QString());

@@ -4,10 +4,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <memory>
+#include <optional>
+#include <ostream>
 
 #include "canpage.h"
 #include "chinesetranslation.h"
+#include "hexedit.h"
+#include "messageboxes.h"
 #include "pagetesting.h"
 #include "serialpage.h"
 #include "tranpage.h"
@@ -66,6 +76,108 @@ TEST_F(ChineseTranslationTest, CanPage) {
   EXPECT_EQ(QStringLiteral("自定义屏蔽码"), h.Get<QCheckBox>("customMaskCheck").text());
   EXPECT_EQ(QStringLiteral("接收过滤模式(&F):"), h.Get<QLabel>("filterModeLabel").text());
   EXPECT_EQ(QStringLiteral("&BTR0/1:"), h.Get<QLabel>("btrLabel").text());
+}
+
+// The translations a build's start-up installs, taken off again at the end.
+class BuildTranslations {
+ public:
+  BuildTranslations(Build build, const QString& qtFolder) {
+    InstallBuildTranslations(*QCoreApplication::instance(), build, qtFolder);
+  }
+  ~BuildTranslations() {
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+  }
+};
+
+// Shows a real result box and reads its button before closing it.
+QString ButtonOfResultBox() {
+  QString button;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) button = ok->text();
+      box->accept();
+    }
+  });
+  QtMessageBoxes boxes;
+  boxes.Show(QStringLiteral("Configration"), QStringLiteral("Communication Error!"),
+             MessageIcon::None);
+  return button;
+}
+
+struct CatalogueCase {
+  const char* name;
+  Build build;
+  bool qtFolderThere;
+  const char* button;   // of the result box
+  const char* undo;     // the hex field's first menu entry
+  const char* caption;  // the program's own text
+};
+
+class QtCatalogueTest : public testing::TestWithParam<CatalogueCase> {};
+
+TEST_P(QtCatalogueTest, ResultBoxAndMenusSpeakTheBuildsLanguage) {
+  const CatalogueCase& c = GetParam();
+  // A Chinese desktop changes nothing for the English build.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  // Installing says nothing, whether or not Qt's catalogue is there.
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+  std::optional<BuildTranslations> translations;
+  translations.emplace(
+      c.build, c.qtFolderThere ? QtTranslationsFolder() : QStringLiteral("/nonexistent/qt6"));
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+
+  EXPECT_EQ(QString::fromUtf8(c.button), ButtonOfResultBox());
+  CHexEdit field;
+  const std::unique_ptr<QMenu> menu(field.CreateContextMenu());
+  EXPECT_EQ(QString::fromUtf8(c.undo), menu->actions().front()->text());
+  EXPECT_EQ(QString::fromUtf8(c.caption),
+            QCoreApplication::translate("corvane::CCORVANESheet", "Configration"));
+  translations.reset();
+  QLocale::setDefault(before);
+}
+
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, QtCatalogueTest,
+    testing::Values(CatalogueCase{"English", Build::English, true, "OK", "&Undo", "Configration"},
+                    CatalogueCase{"Chinese", Build::Chinese, true, "确定", "撤消(&U)", "配置"},
+                    // Without Qt's catalogue Qt's texts stay English, silently.
+                    CatalogueCase{"ChineseWithoutQtCatalogue", Build::Chinese, false, "OK", "&Undo",
+                                  "配置"}),
+    [](const testing::TestParamInfo<CatalogueCase>& info) { return std::string(info.param.name); });
+
+// A title bar holds the caption beside its buttons: the box leaves room for
+// the caption in the bold title font and four buttons twice the font's
+// height, whatever its message.
+TEST(ResultBoxTest, IsWideEnoughForItsWholeCaption) {
+  for (const char* caption : {"Configration", "配置"}) {
+    for (const char* text : {"Communication Error!", "通信出错！", "OK"}) {
+      int width = 0;
+      QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          width = box->width();
+          box->close();
+        }
+      });
+      QtMessageBoxes().Show(QString::fromUtf8(caption), QString::fromUtf8(text), MessageIcon::None);
+      QFont font = QApplication::font("QMdiSubWindowTitleBar");
+      font.setBold(true);
+      const QFontMetrics title(font);
+      EXPECT_GE(width, title.horizontalAdvance(QString::fromUtf8(caption)) + 8 * title.height())
+          << caption << " / " << text;
+    }
+  }
 }
 
 TEST(EnglishTextTest, DirectionArrowsAreUnicode) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -109,6 +110,21 @@ TEST_F(SheetTest, ConnectAndDisconnectSwitchButtonsListsAndPages) {
   EXPECT_TRUE(bar.ModelList().isEnabled());
   EXPECT_FALSE(sheet->WriteButton().isEnabled());
   EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
+}
+
+TEST_F(SheetTest, BannerSpansTheWindowAndTheBarsListsFitTheirItems) {
+  for (Build build : {Build::English, Build::Chinese}) {
+    Open(build);
+    const auto& banner = Child<QLabel>(sheet->DeviceBar(), "bannerPicture");
+    EXPECT_EQ(banner.x(), 0);
+    EXPECT_EQ(banner.width(), sheet->width());
+    EXPECT_EQ(banner.pixmap().width(), sheet->width());
+    for (QComboBox* list : {&sheet->DeviceBar().ModelList(), &sheet->DeviceBar().PortList()}) {
+      EXPECT_GE(list->width(), list->sizeHint().width()) << qPrintable(list->objectName());
+      EXPECT_LE(list->geometry().right(), sheet->DeviceBar().ConnectButton().x());
+    }
+    TearDown();
+  }
 }
 
 TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
@@ -214,10 +230,69 @@ TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
                            "TranSpace=7", "CanAcptMask=00 00 00 FF", "DeviceType=0", "ConfigPort=0"})
     EXPECT_TRUE(stored.contains(QLatin1String(line))) << line << "\n" << stored.toStdString();
 
-  // The mode changed without its rule: the fields keep the enabling of
-  // "Transparent" until the list is changed or the pages are enabled again.
+  // The fields follow the mode that came in: "Transparent with ID" makes the
+  // interval editable and greys the frame ID box.
   EXPECT_EQ(List(sheet->TranPage(), "modeList").currentIndex(), 1);
-  EXPECT_FALSE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+  EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+  EXPECT_FALSE(Child<QWidget>(sheet->TranPage(), "frameIdCheck").isEnabled());
+}
+
+// After start-up, a Read and a Write the pages follow what they show: the
+// filter group of the shown mode, the registers editable only for Custom,
+// the mask editable while its box is ticked, and every text as it came.
+TEST_F(SheetTest, PagesFollowTheValuesTheyShow) {
+  for (Build build : {Build::English, Build::Chinese}) {
+    SCOPED_TRACE(build == Build::English ? "English" : "Chinese");
+    PlantProfile("[CORVANE]\nCanFiterMode=0\nCanBaudrate=0\nCanBTR0=4f\nTranMode=2\n");
+    ConverterConfig converter = ConverterValues();
+    converter.CanBaudrate = 8;  // a preset, with registers not its own
+    converter.CanFiterMode = 0;
+    converter.CanAcptCodeLeft = "12 34";
+    converter.CanAcptMaskLeft = "00 0F";
+    converter.CanAcptMaskRight = "F0 00";
+    converter.TranMode = 1;
+    StartConverter({"--model", "A", "--block", BlockHex(converter)});
+    Open(build);
+    CCanPage& can = sheet->CanPage();
+
+    // Start-up: the profile's Dual filter and Custom rate, greyed until
+    // connected, the Conversion page's MODBUS mode.
+    EXPECT_TRUE(Field("acptCodeLeftEdit").isVisibleTo(&can));
+    EXPECT_FALSE(Field("acptCodeEdit").isVisibleTo(&can));
+    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4f"));
+
+    Connect();
+    ASSERT_TRUE(sheet->Port().IsOpen());
+    // a script, not the user, picks Single: no rule runs
+    List(can, "filterModeList").setCurrentIndex(1);
+
+    Click(sheet->ReadButton());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4F"));  // as read, not the preset's 03
+    EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("2E"));
+    EXPECT_FALSE(Field("btr0Edit").isEnabled());
+    EXPECT_TRUE(Field("acptMaskLeftEdit").isVisibleTo(&can));
+    EXPECT_FALSE(Field("acptMaskEdit").isVisibleTo(&can));
+    EXPECT_TRUE(Field("acptMaskLeftEdit").isEnabled());  // the mask came in: box ticked
+    EXPECT_EQ(Field("acptMaskLeftEdit").text(), QStringLiteral("00 0F"));  // no FF fill
+    EXPECT_EQ(Field("acptCodeLeftEdit").text(), QStringLiteral("12 34"));
+    EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+
+    // Write: again shown as taken, and the pages follow.
+    List(can, "filterModeList").setCurrentIndex(1);
+    Click(sheet->WriteButton());
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[1], build == Build::English
+                                  ? QStringLiteral("Write Configration Successfully!")
+                                  : QStringLiteral("写配置成功！"));
+    EXPECT_TRUE(Field("acptMaskEdit").isVisibleTo(&can));
+    EXPECT_FALSE(Field("acptMaskLeftEdit").isVisibleTo(&can));
+    EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("00 0F F0 00"));
+    EXPECT_TRUE(Field("acptMaskEdit").isEnabled());
+    TearDown();
+    sim.Stop();
+    boxes.texts.clear();
+  }
 }
 
 TEST_F(SheetTest, FailedReadChangesNothingAndStoresNothing) {

@@ -99,7 +99,7 @@ class WindowFixture : public testing::Test {
   void Open(Build build, bool withPortMap = false) {
     if (build == Build::Chinese && !translator)
       translator = InstallChineseTranslation(*QCoreApplication::instance());
-    sheet = std::make_unique<CCORVANESheet>(build, boxes, profile,
+    sheet = std::make_unique<CCORVANESheet>(build, *seam, profile,
                                             withPortMap ? MakePortMapLookup(portMap)
                                                         : PortMapLookup{});
     sheet->show();
@@ -130,6 +130,21 @@ class WindowFixture : public testing::Test {
     ASSERT_EQ(file.write(contents), contents.size());
   }
 
+  // How many frames of one kind the simulator has received.
+  int Requests(const std::string& frame) const { return CountInTrace(sim.Stderr(), frame); }
+
+  // The window's push buttons, each with the name a test reports it by.
+  struct NamedButton {
+    const char* name;
+    QPushButton* button;
+  };
+  std::vector<NamedButton> Buttons() const {
+    return {{"Read", &sheet->ReadButton()},
+            {"Write", &sheet->WriteButton()},
+            {"Default", &sheet->DefaultButton()},
+            {"Connect", &sheet->DeviceBar().ConnectButton()}};
+  }
+
   QLineEdit& Field(QWidget& page, const char* name) const { return Child<QLineEdit>(page, name); }
   QComboBox& List(QWidget& page, const char* name) const { return Child<QComboBox>(page, name); }
 
@@ -138,10 +153,40 @@ class WindowFixture : public testing::Test {
   ProfileStore profile{profilePath};
   PortMap portMap{profilePath};
   RecordingBoxes boxes;
+  // The boxes the window shows through; the recording ones unless a test
+  // shows real boxes.
+  MessageBoxes* seam = &boxes;
   test::SimProcess sim;
   QTranslator* translator = nullptr;
   std::unique_ptr<CCORVANESheet> sheet;
 };
+
+// Keyboard tests run in each build, with the focus moved by a click and by
+// Tab.
+enum class Focus { Click, Tab };
+
+struct KeyCase {
+  Build build;
+  Focus focus;
+};
+
+inline std::string KeyCaseName(const testing::TestParamInfo<KeyCase>& info) {
+  return std::string(info.param.build == Build::English ? "English" : "Chinese") +
+         (info.param.focus == Focus::Click ? "ByClick" : "ByTab");
+}
+
+inline const auto kKeyCases = testing::Values(
+    KeyCase{Build::English, Focus::Click}, KeyCase{Build::English, Focus::Tab},
+    KeyCase{Build::Chinese, Focus::Click}, KeyCase{Build::Chinese, Focus::Tab});
+
+inline std::string BuildName(const testing::TestParamInfo<Build>& info) {
+  return info.param == Build::English ? "English" : "Chinese";
+}
+
+inline QString ReadSucceeded(Build build) {
+  return build == Build::English ? QStringLiteral("Read Configration Successfully!")
+                                 : QStringLiteral("读配置成功！");
+}
 
 inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
 inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";

@@ -1,0 +1,117 @@
+// What the desktop tests share: the X11 desktop of the run, real result
+// boxes answered with a real key, and the window fixture on top of both.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "windowtesting.h"
+#include "x11session.h"
+
+namespace corvane::test {
+
+// The desktop that desktopmain.cpp started for the run.
+const X11Session& Desktop();
+
+// Runs the event loop until `check` holds or `timeout` has passed.
+inline bool WaitFor(const std::function<bool()>& check,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+  return WaitUntil(check, timeout, [] { QTest::qWait(20); });
+}
+
+// The program's real message boxes. Each is answered with a real Return
+// once the window manager has given it the focus, and recorded: caption,
+// text, the text of its button, and whether the window manager holds it
+// modal.
+class AnsweredBoxes final : public MessageBoxes {
+ public:
+  struct Box {
+    QString caption;
+    QString text;
+    QString button;
+    bool modal = false;
+  };
+  std::vector<Box> shown;
+
+ protected:
+  void Present(const QString& caption, const QString& text, MessageIcon icon,
+               QWidget* parent) override {
+    bool answered = false;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (answered || !box) return;
+      if (++polls > 1200) {  // a minute without the focus: give up on it
+        ADD_FAILURE() << "the box never had the focus: " << text.toStdString();
+        answered = true;
+        box->reject();
+        return;
+      }
+      if (!box->isActiveWindow()) return;
+      answered = true;
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      shown.push_back({box->windowTitle(), box->text(), ok ? ok->text() : QString(),
+                       Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
+                                          "_NET_WM_STATE_MODAL")});
+      Desktop().Key("Return");
+    });
+    poll.start();
+    m_real.Show(caption, text, icon, parent);
+  }
+
+ private:
+  QtMessageBoxes m_real;
+};
+
+// The window in the test process on the desktop, with real boxes.
+class DesktopWindowTest : public WindowFixture {
+ protected:
+  DesktopWindowTest() { seam = &answered; }
+
+  // Opens the window of `build` and waits until the window manager has
+  // given it the focus.
+  void OpenActive(Build build) {
+    Open(build);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
+    ASSERT_TRUE(Desktop().Activate(static_cast<X11Session::WindowId>(sheet->winId())));
+    ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); }));
+  }
+
+  // A real click in the middle of `widget`.
+  void ClickOn(QWidget& widget) {
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    ASSERT_TRUE(Desktop().Click(at.x(), at.y()));
+  }
+
+  // Real keys to the window, once the window manager has given it the
+  // focus back (after a box, that takes a moment).
+  void Keys(const std::string& keys) {
+    ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); })) << "the window lost the focus";
+    ASSERT_TRUE(Desktop().Key(keys));
+  }
+
+  // Gives `target` the focus with a real Tab from the control before it.
+  void TabTo(QWidget& target) {
+    QWidget* before = target.previousInFocusChain();
+    while (!(before->isEnabled() && before->isVisible() && (before->focusPolicy() & Qt::TabFocus)))
+      before = before->previousInFocusChain();
+    before->setFocus(Qt::OtherFocusReason);
+    Keys("Tab");
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &target; }))
+        << target.objectName().toStdString();
+  }
+
+  AnsweredBoxes answered;
+};
+
+}  // namespace corvane::test
