@@ -19,9 +19,9 @@ struct ChildRun {
 };
 
 // Runs `argv` (argv[0] is the program's path) with `env` ("NAME=value")
-// replacing or adding to this process's environment, standard output collected, standard
-// error discarded. Killed after `limit`. `marker`, when not empty, is a line
-// whose first appearance on standard output is timed.
+// replacing or adding to this process's environment, standard output
+// collected, standard error discarded. Killed after `limit`. `marker`, when
+// not empty, is a line whose first appearance on standard output is timed.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   std::chrono::milliseconds limit, const std::string& marker = {});
 
