@@ -29,8 +29,8 @@ inline bool WaitFor(const std::function<bool()>& check,
 
 // The program's real message boxes. Each is answered with a real Return
 // once the window manager has given it the focus, and recorded: caption,
-// text, the text of its button, and whether the window manager holds it
-// modal.
+// text, the text of its button, whether the window manager holds it modal,
+// and the window it belongs to.
 class AnsweredBoxes final : public MessageBoxes {
  public:
   struct Box {
@@ -38,6 +38,7 @@ class AnsweredBoxes final : public MessageBoxes {
     QString text;
     QString button;
     bool modal = false;
+    const QWidget* parent = nullptr;
   };
   std::vector<Box> shown;
 
@@ -62,7 +63,8 @@ class AnsweredBoxes final : public MessageBoxes {
       QAbstractButton* ok = box->button(QMessageBox::Ok);
       shown.push_back({box->windowTitle(), box->text(), ok ? ok->text() : QString(),
                        Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
-                                          "_NET_WM_STATE_MODAL")});
+                                          "_NET_WM_STATE_MODAL"),
+                       box->parentWidget()});
       Desktop().Key("Return");
     });
     poll.start();
@@ -80,8 +82,8 @@ class DesktopWindowTest : public WindowFixture {
 
   // Opens the window of `build` and waits until the window manager has
   // given it the focus.
-  void OpenActive(Build build) {
-    Open(build);
+  void OpenActive(Build build, bool withPortMap = false) {
+    Open(build, withPortMap);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
     ASSERT_TRUE(Desktop().Activate(static_cast<X11Session::WindowId>(sheet->winId())));
     ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); }));

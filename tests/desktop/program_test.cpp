@@ -1,8 +1,11 @@
 // Both window programs as they ship, on the desktop: each names itself
-// after its desktop entry, and a close asked for while an exchange waits on
-// a silent converter (the window manager's close, Alt+F4) is carried out
-// once the exchange and its modal box are over.
+// after its desktop entry, SIGTERM frees the port at once, and a close
+// asked for while an exchange waits on a silent converter (the window
+// manager's close, Alt+F4) is carried out once the exchange and its modal
+// box are over.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,10 +16,14 @@
 
 #include "backgroundprocess.h"
 #include "desktoptesting.h"
+#include "portstate.h"
 #include "simprocess.h"
 
 namespace corvane::test {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class ProgramTest : public testing::Test {
  protected:
@@ -91,6 +98,53 @@ TEST_F(ProgramTest, EachBuildIsNamedAfterItsDesktopEntry) {
     EXPECT_EQ(Desktop().WmClass(mainWindow), (std::vector<std::string>{c.name, c.name}));
     ASSERT_TRUE(Desktop().CloseByWindowManager(mainWindow));
     EXPECT_EQ(process.WaitForExit(std::chrono::seconds(30)), 0) << process.Output();
+    sim.Stop();
+  }
+}
+
+// The desktop's SIGTERM (a logout, a shutdown) while the program holds the
+// port: it ends within moments, and neither its lock file nor the
+// terminal's exclusive flag stays behind to lock the next program out.
+TEST_F(ProgramTest, SigtermClosesThePortAndRemovesTheLock) {
+  if (::access(kLockDirectory, W_OK) != 0) GTEST_SKIP() << kLockDirectory << " is not writable";
+  struct Case {
+    const char* what;
+    std::vector<std::string> converter;
+    bool boxOpen;  // SIGTERM comes while the Read's box is open, else during the Read
+    std::chrono::milliseconds bound;
+  };
+  const std::vector<Case> cases = {
+      {"with the read's box open", {}, true, 3000ms},
+      // The read runs to its end (four silent seconds at most), the
+      // program then goes without waiting for its box to be closed.
+      {"during a read", {"--silent"}, false, 9000ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartConverter(c.converter);
+    StartProgram(CORVANE_PATH);
+    const std::string port = sim.PtyPath();
+    ASSERT_TRUE(Desktop().Key("alt+c"));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(LockPathOf(port)); }, 5000ms))
+        << process.Output();
+    // Connected once the lock file is there and the port set up; the Read
+    // request on the line says the latter without touching the port.
+    ASSERT_TRUE(Desktop().Activate(mainWindow));
+    ASSERT_TRUE(Desktop().Key("alt+r"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountInTrace(sim.Stderr(), kReadRequestTrace) >= 1; }, 5000ms))
+        << sim.Stderr();
+    if (c.boxOpen) {
+      ASSERT_TRUE(Desktop().WaitForWindow({process.Pid(), "^Configration$"})) << process.Output();
+    }
+    EXPECT_TRUE(ExclusiveFlag(port));
+
+    const auto stopping = std::chrono::steady_clock::now();
+    process.Signal(SIGTERM);
+    EXPECT_EQ(process.WaitForExit(c.bound), 128 + SIGTERM) << process.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, c.bound);
+    EXPECT_FALSE(fs::exists(LockPathOf(port)));
+    EXPECT_FALSE(ExclusiveFlag(port)) << "the next program would be locked out";
     sim.Stop();
   }
 }

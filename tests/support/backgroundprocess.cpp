@@ -9,38 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <thread>
 
 #include "childprocess.h"
 
-extern char** environ;
-
 namespace corvane::test {
 namespace {
-
 using Clock = std::chrono::steady_clock;
-
-int ExitStatus(int waitStatus) {
-  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-  return -1;
-}
-
-// This process's environment with `changes` ("NAME=value") applied.
-std::vector<std::string> Environment(const std::vector<std::string>& changes) {
-  std::map<std::string, std::string> byName;
-  auto add = [&](const std::string& entry) {
-    const auto eq = entry.find('=');
-    if (eq != std::string::npos) byName[entry.substr(0, eq)] = entry;
-  };
-  for (char** e = environ; *e; ++e) add(*e);
-  for (const std::string& entry : changes) add(entry);
-  std::vector<std::string> result;
-  for (auto& [name, entry] : byName) result.push_back(entry);
-  return result;
-}
-
 }  // namespace
 
 BackgroundProcess::~BackgroundProcess() {
@@ -65,7 +40,7 @@ bool BackgroundProcess::Start(const std::vector<std::string>& argv,
     return false;
   }
 
-  std::vector<std::string> envText = Environment(env);
+  std::vector<std::string> envText = EnvironmentWith(env);
   std::vector<std::string> argText = argv;
   std::vector<char*> envp = ExecStrings(envText);
   std::vector<char*> args = ExecStrings(argText);
@@ -113,6 +88,10 @@ std::optional<int> BackgroundProcess::WaitForExit(std::chrono::milliseconds time
     if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void BackgroundProcess::Signal(int signal) const {
+  if (m_pid > 0) ::kill(m_pid, signal);
 }
 
 void BackgroundProcess::Stop(std::chrono::milliseconds grace) {

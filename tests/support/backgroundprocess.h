@@ -1,5 +1,6 @@
 // A child process that runs beside the test: a display server, a window
-// manager, a program under test. Stopped when the object goes.
+// manager, a program under test that the test acts on while it runs
+// (signals it, looks at what it holds). Stopped when the object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,10 @@ class BackgroundProcess {
   // status (128 + signal number when a signal ended it), nullopt while it
   // still runs or when it never ran.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+  // Sends `signal` to the process itself (not to its group), as the
+  // desktop or a user's kill would. Nothing when not running.
+  void Signal(int signal) const;
 
   // SIGTERM, up to `grace` to end, then SIGKILL. Nothing when not running.
   void Stop(std::chrono::milliseconds grace = std::chrono::seconds(3));

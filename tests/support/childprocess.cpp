@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,23 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// argv and envp for exec from the strings, which must outlive them.
-struct ExecArgs {
-  std::vector<std::string> argStrings, envStrings;
-  std::vector<char*> args, envp;
-
-  ExecArgs(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-      : argStrings(argv) {
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
-    for (std::string& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    for (std::string& s : argStrings) args.push_back(s.data());
-    args.push_back(nullptr);
-  }
-};
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double CpuMs(const rusage& u) {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
@@ -44,7 +29,10 @@ double CpuMs(const rusage& u) {
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   std::chrono::milliseconds limit, const std::string& marker) {
   ChildRun run;
-  ExecArgs exec(argv, env);
+  std::vector<std::string> argText = argv;
+  std::vector<std::string> envText = EnvironmentWith(env);
+  const std::vector<char*> args = ExecStrings(argText);
+  const std::vector<char*> envp = ExecStrings(envText);
 
   int out[2];
   if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return run;
@@ -54,8 +42,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::s
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const auto start = Clock::now();
-  const int spawned =
-      posix_spawn(&pid, exec.args[0], &actions, nullptr, exec.args.data(), exec.envp.data());
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
@@ -87,56 +74,26 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::s
     run.wallMs = Ms(Clock::now() - start);
     run.cpuMs = CpuMs(usage);
     run.maxRssKb = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.status = ExitStatus(status);
   }
   return run;
 }
 
-BackgroundChild::BackgroundChild(const std::vector<std::string>& argv,
-                                 const std::vector<std::string>& env) {
-  ExecArgs exec(argv, env);
-  // A file rather than a pipe: the child never blocks on a full pipe.
-  m_output = memfd_create("background-child", MFD_CLOEXEC);
-  if (argv.empty() || m_output < 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, m_output, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, m_output, STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, exec.args[0], &actions, nullptr, exec.args.data(), exec.envp.data()) == 0)
-    m_pid = pid;
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-BackgroundChild::~BackgroundChild() {
-  if (m_pid > 0) {
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('=') + 1);  // "NAME="
+    std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name); });
+    entries.push_back(change);
   }
-  if (m_output >= 0) ::close(m_output);
+  return entries;
 }
 
-void BackgroundChild::Signal(int signal) const {
-  if (m_pid > 0) ::kill(m_pid, signal);
-}
-
-std::optional<int> BackgroundChild::WaitForExit(std::chrono::milliseconds timeout) {
-  if (m_pid <= 0) return std::nullopt;
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Clock::now() >= deadline) return std::nullopt;
-    ::poll(nullptr, 0, 10);
-  }
-}
-
-std::string BackgroundChild::Output() const {
-  return m_output < 0 ? std::string() : ReadWholeFile(m_output);
+int ExitStatus(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return -1;
 }
 
 std::vector<char*> ExecStrings(std::vector<std::string>& strings) {

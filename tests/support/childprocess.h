@@ -2,8 +2,6 @@
 // cost: for tests and benchmarks that look at the programs as they ship.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,49 +10,29 @@
 namespace corvane::test {
 
 struct ChildRun {
-  int status = -1;                  // exit status; 128 + signal; -1 when it never ran
-  std::string out;                  // standard output
-  std::optional<double> markerMs;   // spawn to the first line equal to the marker
-  double wallMs = 0;                // spawn to exit
-  double cpuMs = 0;                 // user and system time of the child
-  long maxRssKb = 0;                // its peak resident memory
+  int status = -1;                 // exit status; 128 + signal; -1 when it never ran
+  std::string out;                 // standard output
+  std::optional<double> markerMs;  // spawn to the first line equal to the marker
+  double wallMs = 0;               // spawn to exit
+  double cpuMs = 0;                // user and system time of the child
+  long maxRssKb = 0;               // its peak resident memory
 };
 
 // Runs `argv` (argv[0] is the program's path) with `env` ("NAME=value")
-// added to this process's environment, standard output collected, standard
-// error discarded. Killed after `limit`. `marker`, when not empty, is a line
-// whose first appearance on standard output is timed.
+// replacing or adding to this process's environment, standard output
+// collected, standard error discarded. Killed after `limit`. `marker`, when
+// not empty, is a line whose first appearance on standard output is timed.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   std::chrono::milliseconds limit, const std::string& marker = {});
 
-// A program started in the background, for tests that act on it while it
-// runs (signal it, look at what it holds): standard output and standard
-// error go together into one file that Output() reads back. A child still
-// running at the end of the scope is killed.
-class BackgroundChild {
- public:
-  // Starts `argv` (argv[0] is the program's path) with `env` ("NAME=value")
-  // added to this process's environment. Running() tells whether it did.
-  BackgroundChild(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
-  ~BackgroundChild();
-  BackgroundChild(const BackgroundChild&) = delete;
-  BackgroundChild& operator=(const BackgroundChild&) = delete;
+// This process's environment with `changes` ("NAME=value") replacing or
+// adding to it. A name that stood twice in an environment would keep its
+// first value for getenv(), so a change has to replace, not append.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes);
 
-  bool Running() const { return m_pid > 0; }
-  pid_t Pid() const { return m_pid; }
-  void Signal(int signal) const;
-
-  // Waits up to `timeout` for the end. Returns the exit status (128 +
-  // signal number when a signal ended it), nullopt while it still runs.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
-
-  // Everything written so far.
-  std::string Output() const;
-
- private:
-  pid_t m_pid = -1;
-  int m_output = -1;
-};
+// A wait status as a shell tells it: the exit status, or 128 + the number of
+// the signal that ended the process; -1 for neither.
+int ExitStatus(int waitStatus);
 
 // `strings` as exec and posix_spawn take them: pointers into the strings,
 // ended by a null pointer. Valid while `strings` is unchanged.

@@ -1,5 +1,5 @@
 // What a test looks at to see who holds a port: the lock file's path and
-// contents, the terminal's exclusive flag, and a wait for either to change.
+// contents, and the terminal's exclusive flag.
 // Header-only; the tests that include it link the serial library.
 #pragma once
 
@@ -7,13 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "portlock.h"
 
@@ -46,17 +44,6 @@ inline bool ExclusiveFlag(const std::string& device) {
   ::ioctl(fd, TIOCGEXCL, &exclusive);
   ::close(fd);
   return exclusive != 0;
-}
-
-// Polls `condition` until it holds or `timeout` has passed.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 }  // namespace corvane::test

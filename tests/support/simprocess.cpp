@@ -26,12 +26,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-int ExitStatus(int waitStatus) {
-  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-  return -1;
-}
-
 }  // namespace
 
 SimProcess::~SimProcess() {
@@ -66,9 +60,7 @@ bool SimProcess::Start(const std::vector<std::string>& args, bool captureStderr,
   // Everything the child needs is prepared before fork.
   std::vector<std::string> argvText{TORVIK_SIM_PATH};
   argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = ExecStrings(argvText);
   const pid_t parent = getpid();
 
   const pid_t pid = fork();

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "childprocess.h"
 
@@ -79,20 +78,6 @@ std::string Hex(std::uint32_t id) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
-               const std::function<void()>& between) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    if (check()) return true;
-    if (Clock::now() >= deadline) return false;
-    if (between) {
-      between();
-    } else {
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-}
-
 X11Session::~X11Session() {
   m_windowManager.Stop();
   m_server.Stop();
@@ -116,6 +101,12 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
   }
   m_home = home;
 
+  // This desktop has no session bus. Said so, before its first program
+  // starts, its clients neither try to start one onto the display (which
+  // leaves libdbus's buffers behind) nor reach the bus of a desktop the
+  // tests happen to run in.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+
   const auto deadline = Clock::now() + timeout;
   int displayPipe[2];
   if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
@@ -135,10 +126,6 @@ bool X11Session::Start(std::chrono::milliseconds timeout) {
   }
   m_display = ":" + *number;
   ::setenv("DISPLAY", m_display.c_str(), 1);
-  // This desktop has no session bus. Said so, clients neither try to start
-  // one onto the display (which leaves libdbus's buffers behind) nor reach
-  // the bus of a desktop the tests happen to run in.
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
   // Openbox reads and writes its files under the temporary home only.
   if (!m_windowManager.Start(

@@ -17,22 +17,16 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backgroundprocess.h"
+#include "waituntil.h"
 
 namespace corvane::test {
 
 using namespace std::chrono_literals;
-
-// Runs `check` every few milliseconds until it is true or `timeout` has
-// passed; `between` runs between checks (a test with a Qt event loop
-// processes its events there). True when `check` came true.
-bool WaitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout,
-               const std::function<void()>& between = {});
 
 class X11Session {
  public:

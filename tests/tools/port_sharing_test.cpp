@@ -13,11 +13,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "childprocess.h"
+#include "backgroundprocess.h"
 #include "clitesting.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "simprocess.h"
+#include "waituntil.h"
 
 namespace corvane {
 namespace {
@@ -25,13 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using test::BackgroundChild;
+using test::BackgroundProcess;
 using test::Contains;
-using test::Eventually;
 using test::ExclusiveFlag;
 using test::FileText;
 using test::LockPathOf;
 using test::SimProcess;
+using test::WaitUntil;
 
 const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
 
@@ -48,10 +49,16 @@ class PortSharingTest : public testing::Test {
     return m_sim.PtyPath();
   }
 
-  std::unique_ptr<BackgroundChild> StartCli(const std::vector<std::string>& args) {
+  std::unique_ptr<BackgroundProcess> StartCli(const std::vector<std::string>& args) {
     std::vector<std::string> argv{CORVANE_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<BackgroundChild>(argv, Env());
+    return Start(argv);
+  }
+
+  std::unique_ptr<BackgroundProcess> Start(const std::vector<std::string>& argv) {
+    auto process = std::make_unique<BackgroundProcess>();
+    EXPECT_TRUE(process->Start(argv, Env())) << process->Error();
+    return process;
   }
 
   // Runs the program to its end; its exit status and all it printed.
@@ -73,10 +80,10 @@ TEST_F(PortSharingTest, TheLockFileLastsAsLongAsTheExchange) {
   const std::string lock = LockPathOf(port);
   ASSERT_FALSE(fs::exists(lock));
   const auto cli = StartCli({"read", "--port", port});
-  ASSERT_TRUE(cli->Running());
+  ASSERT_TRUE(cli->IsRunning()) << cli->Error();
   // Once the request is out, the port is set up: looking at it now does not
   // make this test a holder that the program would turn away from.
-  ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
       << cli->Output();
   EXPECT_EQ(FileText(lock), test::LockText(cli->Pid()));
   EXPECT_TRUE(ExclusiveFlag(port));
@@ -93,7 +100,7 @@ TEST_F(PortSharingTest, AStopSignalEndsTheRunAndFreesThePort) {
     const std::string lock = LockPathOf(port);
     const auto cli = StartCli({"read", "--port", port});
     // Waiting on the converter's reply.
-    ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+    ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
         << cli->Output();
     ASSERT_TRUE(fs::exists(lock));
 
@@ -111,7 +118,7 @@ TEST_F(PortSharingTest, AStopSignalEndsTheRunAndFreesThePort) {
 TEST_F(PortSharingTest, ASecondCopyOnTheSamePortIsToldWhoHasIt) {
   const std::string port = StartSim({"--delay", "1500"});
   const auto first = StartCli({"read", "--port", port});
-  ASSERT_TRUE(Eventually([&] { return fs::exists(LockPathOf(port)); }, 5000ms)) << first->Output();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(LockPathOf(port)); }, 5000ms)) << first->Output();
 
   const auto [status, output] = RunCli({"read", "--port", port});
   EXPECT_EQ(status, kExitUsage);
@@ -123,14 +130,14 @@ TEST_F(PortSharingTest, ASecondCopyOnTheSamePortIsToldWhoHasIt) {
 
 TEST_F(PortSharingTest, AnotherProgramHoldingThePortWithoutALockIsNamed) {
   const std::string port = StartSim({});
-  BackgroundChild terminal({"/bin/sh", "-c", "exec sleep 30 <>\"$0\"", port});
-  ASSERT_TRUE(Eventually(
-      [&] { return FileText("/proc/" + std::to_string(terminal.Pid()) + "/comm") == "sleep\n"; },
+  const auto terminal = Start({"/bin/sh", "-c", "exec sleep 30 <>\"$0\"", port});
+  ASSERT_TRUE(WaitUntil(
+      [&] { return FileText("/proc/" + std::to_string(terminal->Pid()) + "/comm") == "sleep\n"; },
       5000ms));
   const auto [status, output] = RunCli({"read", "--port", port});
   EXPECT_EQ(status, kExitUsage);
   EXPECT_EQ(output, "Invalid serial port!\n" + port + " is busy: another program has it open " +
-                        "(sleep, PID " + std::to_string(terminal.Pid()) + ")\n");
+                        "(sleep, PID " + std::to_string(terminal->Pid()) + ")\n");
   EXPECT_FALSE(fs::exists(LockPathOf(port)));
 }
 
@@ -147,10 +154,8 @@ TEST_F(PortSharingTest, NoWritableLockFolderIsNoReasonToRefuse) {
   for (const auto& [what, makeIt] : cases) {
     SCOPED_TRACE(what);
     const std::string script = makeIt + " && exec \"$0\" read --port \"$1\"";
-    const auto run = std::make_unique<BackgroundChild>(
-        std::vector<std::string>{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script,
-                                 CORVANE_CLI_PATH, port},
-        Env());
+    const auto run =
+        Start({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, CORVANE_CLI_PATH, port});
     const std::optional<int> status = run->WaitForExit(20s);
     if (status == 1 && Contains(run->Output(), "unshare"))
       GTEST_SKIP() << "no mount namespace here: " << run->Output();
@@ -174,7 +179,7 @@ TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterAStop) {
     // The first request goes unanswered: the run is waiting when stopped.
     const std::string port = StartSim({"--ignore", "1"});
     const auto cli = StartCli({"read", "--port", port});
-    ASSERT_TRUE(Eventually([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+    ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
         << cli->Output();
     cli->Signal(signal);
     ASSERT_EQ(cli->WaitForExit(5s), 128 + signal) << cli->Output();
@@ -182,15 +187,14 @@ TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterAStop) {
     // The simulator's terminal, opened to everybody like a dialout port to
     // its group.
     ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
-    BackgroundChild other({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                           "--clear-groups", CORVANE_CLI_PATH, "read", "--port", port},
-                          Env());
-    const std::optional<int> otherStatus = other.WaitForExit(20s);
+    const auto other = Start({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                              "--clear-groups", CORVANE_CLI_PATH, "read", "--port", port});
+    const std::optional<int> otherStatus = other->WaitForExit(20s);
     // setpriv's own status when it cannot start the program as that user.
     if (otherStatus == 126 || otherStatus == 127)
-      GTEST_SKIP() << "nobody cannot run the program from here: " << other.Output();
-    EXPECT_EQ(otherStatus, kExitOk) << other.Output();
-    EXPECT_TRUE(Contains(other.Output(), "[CORVANE]")) << other.Output();
+      GTEST_SKIP() << "nobody cannot run the program from here: " << other->Output();
+    EXPECT_EQ(otherStatus, kExitOk) << other->Output();
+    EXPECT_TRUE(Contains(other->Output(), "[CORVANE]")) << other->Output();
     EXPECT_FALSE(fs::exists(LockPathOf(port)));
     m_sim.Stop();
   }
