@@ -147,8 +147,9 @@ TEST_F(PackageTest, DependsCoversEveryLibraryTheProgramsLoad) {
     // dpkg-shlibdeps gives a minimum version from the symbols the programs
     // use; where every symbol is as old as the library's symbols file
     // (libxcb1) it rightly gives none. Qt and the C library always have one.
-    if (package == QStringLiteral("libc6") || package.startsWith(QStringLiteral("libqt6")))
+    if (package == QStringLiteral("libc6") || package.startsWith(QStringLiteral("libqt6"))) {
       EXPECT_TRUE(depends[package].startsWith(QStringLiteral(">= "))) << package.toStdString();
+    }
   }
   EXPECT_TRUE(depends.contains(QStringLiteral("libqt6widgets6")));
 }

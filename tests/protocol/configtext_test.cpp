@@ -102,7 +102,9 @@ TEST(ConfigText, RefusesWhatWouldNotReachTheConverterAsWritten) {
     EXPECT_NE(first.message.find(r.message), std::string::npos) << first.message;
     EXPECT_NE(first.expected.find(r.expected), std::string::npos) << first.expected;
     EXPECT_EQ(parsed.readable, r.readable) << r.message;
-    if (!r.readable) EXPECT_EQ(parsed.config, base) << r.message;
+    if (!r.readable) {
+      EXPECT_EQ(parsed.config, base) << r.message;
+    }
   }
 }
 

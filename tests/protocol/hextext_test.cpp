@@ -47,7 +47,9 @@ class ReadStrictHexValueTest : public testing::TestWithParam<StrictCase> {};
 TEST_P(ReadStrictHexValueTest, TakesOnlyTextsTheCodecReadsAsWritten) {
   const StrictCase& c = GetParam();
   EXPECT_EQ(ReadStrictHexValue(c.text, c.bytes), c.value) << '"' << c.text << '"';
-  if (c.value) EXPECT_EQ(ReadHexValue(c.text, c.bytes), *c.value) << '"' << c.text << '"';
+  if (c.value) {
+    EXPECT_EQ(ReadHexValue(c.text, c.bytes), *c.value) << '"' << c.text << '"';
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -134,9 +134,10 @@ void ExpectEveryItemFits(Page& page) {
   for (QComboBox* list : page.template findChildren<QComboBox*>()) {
     for (QWidget* other :
          page.template findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (other != list && !other->isHidden() && !other->objectName().isEmpty())
+      if (other != list && !other->isHidden() && !other->objectName().isEmpty()) {
         EXPECT_FALSE(list->geometry().intersects(other->geometry()))
             << qPrintable(list->objectName()) << " covers " << qPrintable(other->objectName());
+      }
     }
     const QFontMetrics metrics(list->font());
     for (int i = 0; i < list->count(); ++i) {
