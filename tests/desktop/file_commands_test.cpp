@@ -118,7 +118,7 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("\nCanID=00 00 01 23\nCanAcptCode="));
 
-  const QString bad = Plant("bad.ini", "[CORVANE]\nCanFilterMode=0\n");
+  const QString bad = Plant("bad.ini", "[CORVANE]\nTranSpace=3\nCanFilterMode=0\n");
   ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); }));
   Field(sheet->CanPage(), "idEdit").setFocus(Qt::OtherFocusReason);
   {
@@ -132,12 +132,16 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
   EXPECT_TRUE(box.modal);
   if (build == Build::English) {
     EXPECT_EQ(box.caption, QStringLiteral("Configration"));
-    EXPECT_EQ(box.text, QStringLiteral("The file was not opened; the pages keep their values.\n") +
-                            bad + QStringLiteral(":2: unknown key CanFilterMode; expected CanFiterMode"));
+    EXPECT_EQ(box.text.toStdString(),
+              ("The file was not opened; the pages keep their values.\n" + bad +
+               ":3: unknown key CanFilterMode; expected CanFiterMode")
+                  .toStdString());
   } else {
     EXPECT_EQ(box.caption, QStringLiteral("配置"));
-    EXPECT_EQ(box.text, QStringLiteral("文件未打开，各页保留原来的值。\n") + bad +
-                            QStringLiteral(" 第 2 行：未知的键 CanFilterMode；应为 CanFiterMode"));
+    EXPECT_EQ(box.text.toStdString(),
+              (QStringLiteral("文件未打开，各页保留原来的值。\n") + bad +
+               QStringLiteral(" 第 3 行：未知的键 CanFilterMode；应为 CanFiterMode"))
+                  .toStdString());
   }
   // The box answered, the window has the focus again and changed nothing.
   EXPECT_TRUE(WaitFor([&] { return sheet->isActiveWindow() && !QApplication::activeModalWidget(); }));
@@ -153,38 +157,50 @@ INSTANTIATE_TEST_SUITE_P(Builds, FileCommandsByBuild,
 TEST_F(FileCommandsTest, BannerMenuOffersBothCommandsWithTheirKeys) {
   ConnectWithFocusInAPage(Build::English);
   QLabel& banner = sheet->DeviceBar().Banner();
-  EXPECT_TRUE(banner.toolTip().contains(QLatin1String("Open configuration… (Ctrl+O)")));
-  EXPECT_TRUE(banner.toolTip().contains(QLatin1String("Save configuration as… (Ctrl+S)")));
+  EXPECT_TRUE(banner.toolTip().contains(QStringLiteral("Open configuration… (Ctrl+O)")))
+      << banner.toolTip().toStdString();
+  EXPECT_TRUE(banner.toolTip().contains(QStringLiteral("Save configuration as… (Ctrl+S)")));
   const QString saved = dir.filePath(QStringLiteral("from-menu.ini"));
-  const QString bad = Plant("bad.ini", "[CORVANE]\nTranSpace=x\n");
+  const QString bad = Plant("bad.ini", "[CORVANE]\nTranMode=1\nTranSpace=x\n");
   fileDialogs.answers = {saved, bad};
 
-  auto openMenu = [&] {
+  // QMenu::exec runs its own event loop until the menu closes, so the menu
+  // is read and answered from a timer inside that loop.
+  QStringList entries;
+  auto pickFromMenu = [&](const char* key) {
+    bool picked = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (picked || !menu) return;
+      picked = true;
+      entries.clear();
+      for (const QAction* action : menu->actions()) {
+        entries << action->text() + QLatin1Char('\t') + action->shortcut().toString();
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
+      }
+      EXPECT_TRUE(Desktop().Key(key));
+    });
+    poll.start();
     const QPoint at = banner.mapToGlobal(QPoint(30, 30));
     EXPECT_TRUE(Desktop().Click(at.x(), at.y(), 3));
-    EXPECT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_TRUE(WaitFor([&] { return picked; })) << "no menu";
   };
-  QMenu* menu = openMenu();
-  ASSERT_NE(menu, nullptr);
-  QStringList entries;
-  for (const QAction* action : menu->actions()) {
-    entries << action->text() + QLatin1Char('\t') + action->shortcut().toString();
-    EXPECT_TRUE(action->isEnabled());
-    EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
-  }
-  EXPECT_EQ(entries, QStringList({QStringLiteral("&Open configuration…\tCtrl+O"),
-                                  QStringLiteral("Save configuration &as…\tCtrl+S")}));
-  ASSERT_TRUE(Desktop().Key("a"));
+  const QStringList expected{QStringLiteral("&Open configuration…\tCtrl+O"),
+                             QStringLiteral("Save configuration &as…\tCtrl+S")};
+  pickFromMenu("a");
+  EXPECT_EQ(entries, expected);
   ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(saved); }));
 
-  ASSERT_NE(openMenu(), nullptr);
-  ASSERT_TRUE(Desktop().Key("o"));
+  pickFromMenu("o");
+  EXPECT_EQ(entries, expected);
   ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 1; }));
-  EXPECT_EQ(answered.shown[0].text,
-            QStringLiteral("The file was not opened; the pages keep their values.\n") + bad +
-                QStringLiteral(":2: TranSpace is not an integer: x; expected a decimal number such "
-                               "as 2"));
+  EXPECT_EQ(answered.shown[0].text.toStdString(),
+            ("The file was not opened; the pages keep their values.\n" + bad +
+             ":3: TranSpace is not an integer: x; expected a decimal number such as 2")
+                .toStdString());
   EXPECT_EQ(fileDialogs.asked.size(), 2u);
 }
 
