@@ -121,6 +121,18 @@
         <source>Write Configration Successfully!</source>
         <translation>写配置成功！</translation>
     </message>
+    <message>
+        <source>&amp;Open configuration…</source>
+        <translation>打开配置(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Save configuration &amp;as…</source>
+        <translation>配置另存为(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>Configuration files: right-click here for Open configuration… (%1) and Save configuration as… (%2), or drop an .ini file on the window. Both work while a converter is connected.</source>
+        <translation>配置文件：在此处单击右键可选择“打开配置…”(%1) 和“配置另存为…”(%2)，也可将 .ini 文件拖放到窗口上。两者在连接设备后可用。</translation>
+    </message>
 </context>
 <context>
     <name>corvane::CCanPage</name>
@@ -319,6 +331,305 @@
     <message>
         <source>characters</source>
         <translation>个字符的时间</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ConfigFiles</name>
+    <message>
+        <source>The configuration could not be saved to %1:
+%2</source>
+        <translation>无法将配置保存到 %1：
+%2</translation>
+    </message>
+    <message>
+        <source>The file was not opened; the pages keep their values.</source>
+        <translation>文件未打开，各页保留原来的值。</translation>
+    </message>
+    <message>
+        <source>The pages show the file&apos;s values. Check these before you write them:</source>
+        <translation>各页已显示文件中的值。写配置之前请检查以下几点：</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ConfigIssueText</name>
+    <message>
+        <source>%1; expected %2</source>
+        <translation>%1；应为 %2</translation>
+    </message>
+    <message>
+        <source>%1:%2: %3</source>
+        <translation>%1 第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 (which the file does not set)</source>
+        <translation>%1（文件中未设置）</translation>
+    </message>
+    <message>
+        <source>the line [CORVANE], then one Key=Value line per field</source>
+        <translation>一行 [CORVANE]，然后每个字段一行 Key=Value</translation>
+    </message>
+    <message>
+        <source>UTF-8 or ASCII text, the line [CORVANE], then one Key=Value line per field</source>
+        <translation>UTF-8 或 ASCII 文本：一行 [CORVANE]，然后每个字段一行 Key=Value</translation>
+    </message>
+    <message>
+        <source>two digits such as 1C</source>
+        <translation>两位数字，如 1C</translation>
+    </message>
+    <message>
+        <source>07 FF or 07FF</source>
+        <translation>07 FF 或 07FF</translation>
+    </message>
+    <message>
+        <source>00 00 01 23, 0000 0123 or 00000123</source>
+        <translation>00 00 01 23、0000 0123 或 00000123</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>文件或目录不存在</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>; the converter will hold %1</source>
+        <translation>；转换器将保存为 %1</translation>
+    </message>
+    <message>
+        <source>an extended-frame identifier (%1 bits)</source>
+        <translation>扩展帧标识符（%1 位）</translation>
+    </message>
+    <message>
+        <source>a standard-frame identifier (%1 bits)</source>
+        <translation>标准帧标识符（%1 位）</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>无法读取：%1</translation>
+    </message>
+    <message>
+        <source>is a directory</source>
+        <translation>是一个目录</translation>
+    </message>
+    <message>
+        <source>a configuration file</source>
+        <translation>配置文件</translation>
+    </message>
+    <message>
+        <source>is larger than 1 MiB</source>
+        <translation>大于 1 MiB</translation>
+    </message>
+    <message>
+        <source>at most 1 MiB (a configuration takes a few hundred bytes)</source>
+        <translation>最多 1 MiB（一份配置只有几百字节）</translation>
+    </message>
+    <message>
+        <source>is UTF-16 text (it starts with the byte-order mark %1)</source>
+        <translation>是 UTF-16 文本（以字节顺序标记 %1 开头）</translation>
+    </message>
+    <message>
+        <source>UTF-8 or ASCII text; save it in that encoding</source>
+        <translation>UTF-8 或 ASCII 文本；请以该编码保存</translation>
+    </message>
+    <message>
+        <source>holds a NUL byte: UTF-16 text or binary data</source>
+        <translation>含有 NUL 字节：是 UTF-16 文本或二进制数据</translation>
+    </message>
+    <message>
+        <source>holds the control byte %1: binary data, not text</source>
+        <translation>含有控制字节 %1：是二进制数据，不是文本</translation>
+    </message>
+    <message>
+        <source>holds no configuration: no [CORVANE] line and no keys</source>
+        <translation>不含配置：没有 [CORVANE] 行，也没有键</translation>
+    </message>
+    <message>
+        <source>has no [CORVANE] line before its keys</source>
+        <translation>键之前没有 [CORVANE] 行</translation>
+    </message>
+    <message>
+        <source>%1 stands before the [CORVANE] line</source>
+        <translation>%1 位于 [CORVANE] 行之前</translation>
+    </message>
+    <message>
+        <source>the [CORVANE] section holds no keys</source>
+        <translation>[CORVANE] 节中没有键</translation>
+    </message>
+    <message>
+        <source>unknown section %1</source>
+        <translation>未知的节 %1</translation>
+    </message>
+    <message>
+        <source>[CORVANE] only</source>
+        <translation>只能有 [CORVANE] 节</translation>
+    </message>
+    <message>
+        <source>a second [CORVANE] section (the first is on line %1)</source>
+        <translation>第二个 [CORVANE] 节（第一个在第 %1 行）</translation>
+    </message>
+    <message>
+        <source>one section; a file read from several ports holds one per port</source>
+        <translation>一个节；从多个串口读出的文件每个串口一个节</translation>
+    </message>
+    <message>
+        <source>%1 more lines refused</source>
+        <translation>另有 %1 行被拒绝</translation>
+    </message>
+    <message>
+        <source>expected Key=Value, not %1</source>
+        <translation>应为 Key=Value，而不是 %1</translation>
+    </message>
+    <message>
+        <source>unknown key %1</source>
+        <translation>未知的键 %1</translation>
+    </message>
+    <message>
+        <source>a key of the record, such as CanBaudrate or TranSpace</source>
+        <translation>配置中的键，如 CanBaudrate 或 TranSpace</translation>
+    </message>
+    <message>
+        <source>duplicate key %1 (first on line %2)</source>
+        <translation>重复的键 %1（第一次出现在第 %2 行）</translation>
+    </message>
+    <message>
+        <source>each key once</source>
+        <translation>每个键只出现一次</translation>
+    </message>
+    <message>
+        <source>%1 is not an integer: %2</source>
+        <translation>%1 不是整数：%2</translation>
+    </message>
+    <message>
+        <source>a decimal number such as 2</source>
+        <translation>十进制数，如 2</translation>
+    </message>
+    <message>
+        <source>%1=%2: quotes are not part of the value</source>
+        <translation>%1=%2：引号不属于值</translation>
+    </message>
+    <message>
+        <source>%1=%2: the value is hexadecimal without 0x</source>
+        <translation>%1=%2：值为十六进制，不加 0x</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a one-byte hexadecimal value</source>
+        <translation>%1=%2 不是单字节十六进制值</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a two-byte hexadecimal value</source>
+        <translation>%1=%2 不是双字节十六进制值</translation>
+    </message>
+    <message>
+        <source>%1=%2 is not a four-byte hexadecimal value</source>
+        <translation>%1=%2 不是四字节十六进制值</translation>
+    </message>
+    <message>
+        <source>CanBTR0=%1 and CanBTR1=%2 are not the pair of %3, the preset %4 (%5 %6); both are sent as they stand</source>
+        <translation>CanBTR0=%1 和 CanBTR1=%2 不是 %3 即预设 %4 的一对值（%5 %6）；两者按原样发送</translation>
+    </message>
+    <message>
+        <source>CanBaudrate=0 (Custom) with a pair of your own, or the preset&apos;s pair</source>
+        <translation>CanBaudrate=0（自定义）加自己的一对值，或预设的一对值</translation>
+    </message>
+    <message>
+        <source>%1 is not sent in dual-filter mode (CanFiterMode=0) and differs from the halves the converter gets, %2 and %3</source>
+        <translation>%1 在双滤波模式（CanFiterMode=0）下不发送，且与转换器收到的两半 %2 和 %3 不一致</translation>
+    </message>
+    <message>
+        <source>%1 and %2, or CanFiterMode=1 for one filter</source>
+        <translation>%1 和 %2，或用 CanFiterMode=1 设为单滤波</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are not sent in single-filter mode (CanFiterMode=%3) and differ from %4, which the converter gets</source>
+        <translation>%1 和 %2 在单滤波模式（CanFiterMode=%3）下不发送，且与转换器收到的 %4 不一致</translation>
+    </message>
+    <message>
+        <source>%1, or CanFiterMode=0 for two filters</source>
+        <translation>%1，或用 CanFiterMode=0 设为双滤波</translation>
+    </message>
+    <message>
+        <source>CanFiterMode=%1 switches to single-filter mode, but the file leaves %2 as they were, written for the other layout</source>
+        <translation>CanFiterMode=%1 切换为单滤波模式，但文件未改动 %2，它们是为另一种布局写的</translation>
+    </message>
+    <message>
+        <source>CanFiterMode=%1 switches to dual-filter mode, but the file leaves %2 as they were, written for the other layout</source>
+        <translation>CanFiterMode=%1 切换为双滤波模式，但文件未改动 %2，它们是为另一种布局写的</translation>
+    </message>
+    <message>
+        <source>the code and mask keys of the new layout in the file</source>
+        <translation>在文件中给出新布局的验收码和屏蔽码键</translation>
+    </message>
+    <message>
+        <source>CanFrameType=%1 switches the halves to identifier bits 28 to 13, but the file leaves %2 as they were, written for the other layout</source>
+        <translation>CanFrameType=%1 将两半切换为标识符第 28 至 13 位，但文件未改动 %2，它们是为另一种布局写的</translation>
+    </message>
+    <message>
+        <source>CanFrameType=%1 switches the halves to 11-bit identifiers, but the file leaves %2 as they were, written for the other layout</source>
+        <translation>CanFrameType=%1 将两半切换为 11 位标识符，但文件未改动 %2，它们是为另一种布局写的</translation>
+    </message>
+    <message>
+        <source>%1 is wider than %2</source>
+        <translation>%1 超出了%2</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>最大 %1</translation>
+    </message>
+    <message>
+        <source>%1 sets mask bits above %2</source>
+        <translation>%1 设置了高于%2的屏蔽位</translation>
+    </message>
+    <message>
+        <source>at most %1, or all bits set (%2)</source>
+        <translation>最大 %1，或全部置位（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is outside its list (0 to %2)</source>
+        <translation>%1 超出列表范围（0 到 %2）</translation>
+    </message>
+    <message>
+        <source>0 to %1</source>
+        <translation>0 到 %1</translation>
+    </message>
+    <message>
+        <source>%1 does not fit its byte</source>
+        <translation>%1 超出一个字节</translation>
+    </message>
+    <message>
+        <source>0 to 255</source>
+        <translation>0 到 255</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::FileDialogs</name>
+    <message>
+        <source>Open configuration</source>
+        <translation>打开配置</translation>
+    </message>
+    <message>
+        <source>Save configuration as</source>
+        <translation>配置另存为</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.ini)</source>
+        <translation>配置文件 (*.ini)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
     </message>
 </context>
 <context>

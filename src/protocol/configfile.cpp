@@ -13,12 +13,22 @@ namespace {
 
 constexpr const char* kLimitText = "at most 1 MiB (a configuration takes a few hundred bytes)";
 
-ConfigFileBytes Refused(std::string message, std::string expected = {}) {
-  return {{}, ConfigIssue{0, std::move(message), std::move(expected)}};
+ConfigFileBytes Refused(ConfigIssueKind kind, std::string message, std::string expected = {}) {
+  return {{}, ConfigIssue{0, std::move(message), std::move(expected), kind}};
+}
+
+// The system's reason, `errno` now.
+ConfigFileBytes SystemRefusal(ConfigIssueKind kind, const char* what) {
+  const int error = errno;
+  const std::string reason = std::strerror(error);
+  ConfigFileBytes refused = Refused(kind, std::string(what) + ": " + reason);
+  refused.error->parts = {{reason}};
+  refused.error->osError = error;
+  return refused;
 }
 
 ConfigFileBytes TooLarge() {
-  return Refused("is larger than 1 MiB", kLimitText);
+  return Refused(ConfigIssueKind::TooLarge, "is larger than 1 MiB", kLimitText);
 }
 
 // Closes the descriptor when it goes out of scope.
@@ -40,11 +50,12 @@ class FileDescriptor {
 
 ConfigFileBytes ReadConfigFile(const std::string& path) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) return Refused(std::string("cannot be opened: ") + std::strerror(errno));
+  if (file.Get() < 0) return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0)
-    return Refused(std::string("cannot be read: ") + std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return Refused("is a directory", "a configuration file");
+    return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
+  if (S_ISDIR(status.st_mode))
+    return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
   if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kConfigFileLimit)
     return TooLarge();
 
@@ -53,7 +64,7 @@ ConfigFileBytes ReadConfigFile(const std::string& path) {
   for (;;) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Refused(std::string("cannot be read: ") + std::strerror(errno));
+    if (n < 0) return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
     if (n == 0) break;
     bytes.text.append(buffer, static_cast<std::size_t>(n));
     // A device or a pipe may never end.
@@ -69,7 +80,7 @@ ConfigFileBytes ReadConfigStream(std::istream& in) {
     bytes.text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.text.size() > kConfigFileLimit) return TooLarge();
   }
-  if (in.bad()) return Refused("cannot be read");
+  if (in.bad()) return Refused(ConfigIssueKind::CannotRead, "cannot be read");
   return bytes;
 }
 

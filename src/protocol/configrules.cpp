@@ -114,15 +114,21 @@ std::optional<std::uint32_t> HexValueOf(const ConfigText& file, std::string_view
   return ReadHexValue(text, bytes);
 }
 
-std::string KeyText(const ConfigText& file, std::string_view key) {
+// "Key=Value", marked when the value is the base's.
+ConfigIssuePart KeyPart(const ConfigText& file, std::string_view key) {
   std::string text = std::string(key) + "=";
   text +=
       IsTextField(key) ? TextField(file.config, key) : std::to_string(IntField(file.config, key));
-  return file.Gave(key) ? text : text + " (which the file does not set)";
+  return {text, !file.Gave(key)};
 }
 
-void Warn(ConfigText& file, int line, std::string message, std::string expected) {
-  file.warnings.push_back({line, std::move(message), std::move(expected)});
+std::string KeyText(const ConfigText& file, std::string_view key) {
+  return PartText(KeyPart(file, key));
+}
+
+void Warn(ConfigText& file, int line, std::string message, std::string expected,
+          ConfigIssueKind kind, std::vector<ConfigIssuePart> parts) {
+  file.warnings.push_back({line, std::move(message), std::move(expected), kind, std::move(parts)});
 }
 
 void ApplyPresetPair(ConfigText& file) {
@@ -146,12 +152,21 @@ void CheckPresetPair(ConfigText& file) {
   if (*btr0 == ReadHexValue(preset.btr0, 1) && *btr1 == ReadHexValue(preset.btr1, 1)) return;
   const int line =
       std::max({file.LineOf("CanBTR0"), file.LineOf("CanBTR1"), file.LineOf("CanBaudrate")});
+  const std::string btr0Text = FormatHexValue(*btr0, 1);
+  const std::string btr1Text = FormatHexValue(*btr1, 1);
   Warn(file, line,
-       "CanBTR0=" + FormatHexValue(*btr0, 1) + " and CanBTR1=" + FormatHexValue(*btr1, 1) +
-           " are not the pair of " + KeyText(file, "CanBaudrate") + ", the preset " +
-           std::string(preset.text) + " (" + std::string(preset.btr0) + " " +
-           std::string(preset.btr1) + "); both are sent as they stand",
-       "CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair");
+       "CanBTR0=" + btr0Text + " and CanBTR1=" + btr1Text + " are not the pair of " +
+           KeyText(file, "CanBaudrate") + ", the preset " + std::string(preset.text) + " (" +
+           std::string(preset.btr0) + " " + std::string(preset.btr1) +
+           "); both are sent as they stand",
+       "CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair",
+       ConfigIssueKind::PresetPairDiffers,
+       {{btr0Text},
+        {btr1Text},
+        KeyPart(file, "CanBaudrate"),
+        {std::string(preset.text)},
+        {std::string(preset.btr0)},
+        {std::string(preset.btr1)}});
 }
 
 void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view left,
@@ -167,15 +182,21 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
     Warn(file, file.LineOf(whole),
          KeyText(file, whole) + " is not sent in dual-filter mode (CanFiterMode=0) and differs " +
              "from the halves the converter gets, " + halves,
-         std::string(left) + " and " + std::string(right) + ", or CanFiterMode=1 for one filter");
+         std::string(left) + " and " + std::string(right) + ", or CanFiterMode=1 for one filter",
+         ConfigIssueKind::WholeNotSentDiffers,
+         {KeyPart(file, whole), KeyPart(file, left), KeyPart(file, right), {std::string(left)},
+          {std::string(right)}});
   } else {
     if (!file.Gave(left) && !file.Gave(right)) return;
     const int line = file.Gave(left) ? file.LineOf(left) : file.LineOf(right);
+    const std::string mode = std::to_string(file.config.CanFiterMode);
     Warn(file, line,
-         halves + " are not sent in single-filter mode (CanFiterMode=" +
-             std::to_string(file.config.CanFiterMode) + ") and differ from " +
-             KeyText(file, whole) + ", which the converter gets",
-         std::string(whole) + ", or CanFiterMode=0 for two filters");
+         halves + " are not sent in single-filter mode (CanFiterMode=" + mode +
+             ") and differ from " + KeyText(file, whole) + ", which the converter gets",
+         std::string(whole) + ", or CanFiterMode=0 for two filters",
+         ConfigIssueKind::HalvesNotSentDiffer,
+         {KeyPart(file, left), KeyPart(file, right), {mode}, KeyPart(file, whole),
+          {std::string(whole)}});
   }
 }
 
@@ -197,16 +218,21 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
   }
   if (kept.empty()) return;
   std::string change;
+  std::string value;
   if (mode) {
-    change = "CanFiterMode=" + std::to_string(c.CanFiterMode) + " switches to " +
-             (SingleFilter(c) ? "single" : "dual") + "-filter mode";
+    value = std::to_string(c.CanFiterMode);
+    change = "CanFiterMode=" + value + " switches to " + (SingleFilter(c) ? "single" : "dual") +
+             "-filter mode";
   } else {
-    change = "CanFrameType=" + std::to_string(c.CanFrameType) + " switches the halves to " +
+    value = std::to_string(c.CanFrameType);
+    change = "CanFrameType=" + value + " switches the halves to " +
              (c.CanFrameType != 0 ? "identifier bits 28 to 13" : "11-bit identifiers");
   }
   Warn(file, mode ? file.LineOf("CanFiterMode") : file.LineOf("CanFrameType"),
        change + ", but the file leaves " + kept + " as they were, written for the other layout",
-       "the code and mask keys of the new layout in the file");
+       "the code and mask keys of the new layout in the file",
+       mode ? ConfigIssueKind::FilterModeSwitch : ConfigIssueKind::FrameTypeSwitch,
+       {{value}, {kept}});
 }
 
 std::string IdentifierKind(const ConverterConfig& c, const HexGeometry& g) {
@@ -224,26 +250,37 @@ void CheckCarriedValues(ConfigText& file) {
     const int line = file.Gave(key) ? file.LineOf(key) : layoutLine;
     const auto difference = std::find_if(lost.begin(), lost.end(),
                                          [&](const FieldDifference& d) { return d.key == key; });
-    const std::string held =
-        difference == lost.end() ? std::string() : "; the converter will hold " + difference->held;
+    const std::string heldValue = difference == lost.end() ? std::string() : difference->held;
+    const std::string held = heldValue.empty() ? std::string() : "; the converter will hold " + heldValue;
     if (IsTextField(key)) {
       const HexGeometry g = GeometryOf(key, c);
       if (difference == lost.end() || !HexValueOf(file, key, g.bytes)) continue;
       const std::string widest = FormatHexValue(LowBits(g.idBits), g.bytes);
+      const std::string all = FormatHexValue(~0u, g.bytes);
+      std::vector<ConfigIssuePart> parts{KeyPart(file, key),
+                                         {std::to_string(c.CanFrameType != 0 ? 1 : 0)},
+                                         {std::to_string(g.idBits)},
+                                         {heldValue},
+                                         {widest}};
+      if (g.mask) parts.push_back({all});
       Warn(file, line,
            KeyText(file, key) + (g.mask ? " sets mask bits above " : " is wider than ") +
                IdentifierKind(c, g) + held,
-           "at most " + widest +
-               (g.mask ? ", or all bits set (" + FormatHexValue(~0u, g.bytes) + ")" : ""));
+           "at most " + widest + (g.mask ? ", or all bits set (" + all + ")" : ""),
+           g.mask ? ConfigIssueKind::MaskAboveIdentifier : ConfigIssueKind::WiderThanIdentifier,
+           std::move(parts));
       continue;
     }
     const int listSize = CarriedFieldOf(key).listSize;
     const std::int32_t value = IntField(file.config, key);
     if (listSize > 0 && (value < 0 || value >= listSize)) {
-      const std::string range = "0 to " + std::to_string(listSize - 1);
-      Warn(file, line, KeyText(file, key) + " is outside its list (" + range + ")" + held, range);
+      const std::string last = std::to_string(listSize - 1);
+      const std::string range = "0 to " + last;
+      Warn(file, line, KeyText(file, key) + " is outside its list (" + range + ")" + held, range,
+           ConfigIssueKind::OutsideList, {KeyPart(file, key), {last}, {heldValue}});
     } else if (difference != lost.end()) {
-      Warn(file, line, KeyText(file, key) + " does not fit its byte" + held, "0 to 255");
+      Warn(file, line, KeyText(file, key) + " does not fit its byte" + held, "0 to 255",
+           ConfigIssueKind::WiderThanByte, {KeyPart(file, key), {heldValue}});
     }
   }
 }
@@ -314,6 +351,17 @@ void AlignUnusedFilterTexts(ConverterConfig& c) {
   };
   split(c.CanAcptCode, c.CanAcptCodeLeft, c.CanAcptCodeRight);
   split(c.CanAcptMask, c.CanAcptMaskLeft, c.CanAcptMaskRight);
+}
+
+ConverterConfig RecordForFile(ConverterConfig config) {
+  for (const ConfigField& field : kConfigFields) {
+    if (const auto* text = std::get_if<std::string ConverterConfig::*>(&field.member)) {
+      const int bytes = HexFieldBytes(field.key);
+      config.**text = FormatHexValue(ReadHexValue(config.**text, bytes), bytes);
+    }
+  }
+  AlignUnusedFilterTexts(config);
+  return config;
 }
 
 void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base) {

@@ -54,6 +54,13 @@ std::string DescribeDifference(const FieldDifference& difference);
 // contradicts what the converter holds.
 void AlignUnusedFilterTexts(ConverterConfig& config);
 
+// The record as a configuration file holds it, the way `read` prints a
+// converter's: each hexadecimal text as the bytes the codec reads from it,
+// in the written form ("123" becomes "12 03 00 00"), then
+// AlignUnusedFilterTexts. It encodes to the same block as `config`, and its
+// file reads back strictly, without a warning about the filter keys.
+ConverterConfig RecordForFile(ConverterConfig config);
+
 // The file rules that ParseConfigText applies once the keys are in over
 // `base`: the bit-rate preset's BTR pair for a file without one, then the
 // warnings on the bit-rate preset and its pair, on code and mask keys that

@@ -39,15 +39,20 @@ std::string ByteCountWord(int bytes) {
   return bytes == 1 ? "one-byte" : bytes == 2 ? "two-byte" : "four-byte";
 }
 
+struct Refusal {
+  ConfigIssueKind kind;
+  std::string message;
+};
+
 // Why a hexadecimal text is refused, where a likely cause can be named.
-std::string HexRefusal(std::string_view key, std::string_view value, int bytes) {
+Refusal HexRefusal(std::string_view key, std::string_view value, int bytes) {
   const std::string head = std::string(key) + "=" + std::string(value);
   const std::string_view trimmed = Trim(value);
   if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\''))
-    return head + ": quotes are not part of the value";
+    return {ConfigIssueKind::HexQuoted, head + ": quotes are not part of the value"};
   if (trimmed.starts_with("0x") || trimmed.starts_with("0X"))
-    return head + ": the value is hexadecimal without 0x";
-  return head + " is not a " + ByteCountWord(bytes) + " hexadecimal value";
+    return {ConfigIssueKind::HexWith0x, head + ": the value is hexadecimal without 0x"};
+  return {ConfigIssueKind::NotHex, head + " is not a " + ByteCountWord(bytes) + " hexadecimal value"};
 }
 
 // Keys are short; two edits cover a typo and the famous "CanFilterMode".
@@ -68,7 +73,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string UnknownKeyExpectation(std::string_view key) {
+// The key of the record that `key` is likely a typo of, empty for none.
+std::string NearestKey(std::string_view key) {
   const ConfigField* nearest = nullptr;
   std::size_t best = 3;
   // A long run of garbage is no typo of a key.
@@ -81,8 +87,7 @@ std::string UnknownKeyExpectation(std::string_view key) {
       nearest = &field;
     }
   }
-  if (nearest != nullptr) return std::string(nearest->key);
-  return "a key of the record, such as CanBaudrate or TranSpace";
+  return nearest != nullptr ? std::string(nearest->key) : std::string();
 }
 
 // A file that is not 8-bit text: UTF-16 (with or without its byte-order
@@ -90,10 +95,11 @@ std::string UnknownKeyExpectation(std::string_view key) {
 std::optional<ConfigIssue> NotText(std::string_view text) {
   const auto starts = [&](std::string_view mark) { return text.starts_with(mark); };
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    const std::string mark = starts("\xFF\xFE") ? "FF FE" : "FE FF";
     return ConfigIssue{0,
-                       std::string("is UTF-16 text (it starts with the byte-order mark ") +
-                           (starts("\xFF\xFE") ? "FF FE" : "FE FF") + ")",
-                       "UTF-8 or ASCII text; save it in that encoding"};
+                       "is UTF-16 text (it starts with the byte-order mark " + mark + ")",
+                       "UTF-8 or ASCII text; save it in that encoding", ConfigIssueKind::Utf16,
+                       {{mark}}};
   }
   int line = 1;
   for (char c : text) {
@@ -102,11 +108,13 @@ std::optional<ConfigIssue> NotText(std::string_view text) {
     if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f') continue;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", byte);
-    return ConfigIssue{
-        line,
-        byte == 0 ? "holds a NUL byte: UTF-16 text or binary data"
-                  : std::string("holds the control byte ") + hex + ": binary data, not text",
-        std::string("UTF-8 or ASCII text, ") + kSectionForm};
+    const std::string expected = std::string("UTF-8 or ASCII text, ") + kSectionForm;
+    if (byte == 0) {
+      return ConfigIssue{line, "holds a NUL byte: UTF-16 text or binary data", expected,
+                         ConfigIssueKind::NulByte};
+    }
+    return ConfigIssue{line, std::string("holds the control byte ") + hex + ": binary data, not text",
+                       expected, ConfigIssueKind::ControlByte, {{hex}}};
   }
   return std::nullopt;
 }
@@ -124,43 +132,55 @@ class Parser {
       text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
       ReadLine(lineNumber, line);
     }
+    using enum ConfigIssueKind;
     if (m_sectionLine == 0 && m_result.given.empty()) {
-      Error(0, "holds no configuration: no [CORVANE] line and no keys", kSectionForm, true);
+      Error({0, "holds no configuration: no [CORVANE] line and no keys", kSectionForm,
+             NoConfiguration});
     } else if (m_sectionLine == 0) {
-      Error(0, "has no [CORVANE] line before its keys", kSectionForm, true);
+      Error({0, "has no [CORVANE] line before its keys", kSectionForm, NoSection});
     } else if (m_keyBeforeSection.line != 0) {
-      Error(m_keyBeforeSection.line,
-            std::string(m_keyBeforeSection.key) + " stands before the [CORVANE] line", kSectionForm,
-            true);
+      const std::string key(m_keyBeforeSection.key);
+      Error({m_keyBeforeSection.line, key + " stands before the [CORVANE] line", kSectionForm,
+             KeyBeforeSection, {{key}}});
     } else if (m_result.given.empty()) {
-      Error(m_sectionLine, "the [CORVANE] section holds no keys", kSectionForm, true);
+      Error({m_sectionLine, "the [CORVANE] section holds no keys", kSectionForm, EmptySection});
     }
     if (m_lineErrors > kMostLineErrors) {
-      Error(0, std::to_string(m_lineErrors - kMostLineErrors) + " more lines refused", {}, false);
+      const std::string more = std::to_string(m_lineErrors - kMostLineErrors);
+      Error({0, more + " more lines refused", {}, MoreLinesRefused, {{more}}}, false);
     }
   }
 
  private:
   void ReadLine(int lineNumber, std::string_view line) {
+    using enum ConfigIssueKind;
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return;
     if (trimmed.front() == '[') return ReadSection(lineNumber, trimmed);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      return LineError(lineNumber, "expected Key=Value, not " + std::string(trimmed), kSectionForm);
+      const std::string text(trimmed);
+      return LineError(
+          {lineNumber, "expected Key=Value, not " + text, kSectionForm, NotKeyValue, {{text}}});
     }
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
     const ConfigField* field = FindConfigField(key);
-    if (field == nullptr)
-      return LineError(lineNumber, "unknown key " + std::string(key), UnknownKeyExpectation(key));
+    if (field == nullptr) {
+      const std::string nearest = NearestKey(key);
+      return LineError({lineNumber, "unknown key " + std::string(key),
+                        nearest.empty() ? "a key of the record, such as CanBaudrate or TranSpace"
+                                        : nearest,
+                        UnknownKey,
+                        {{std::string(key)}, {nearest}}});
+    }
     const auto earlier = std::find_if(m_result.given.begin(), m_result.given.end(),
                                       [&](const ConfigKeyLine& g) { return g.key == field->key; });
     if (earlier != m_result.given.end()) {
-      return LineError(lineNumber,
-                       "duplicate key " + std::string(key) + " (first on line " +
-                           std::to_string(earlier->line) + ")",
-                       "each key once");
+      const std::string first = std::to_string(earlier->line);
+      return LineError({lineNumber,
+                        "duplicate key " + std::string(key) + " (first on line " + first + ")",
+                        "each key once", DuplicateKey, {{std::string(key)}, {first}}});
     }
     m_result.given.push_back({field->key, lineNumber});
     if (m_sectionLine == 0 && m_keyBeforeSection.line == 0)
@@ -169,9 +189,10 @@ class Parser {
     if (const auto* member = std::get_if<std::int32_t ConverterConfig::*>(&field->member)) {
       const std::optional<std::int32_t> number = ParseInt(value);
       if (!number) {
-        return LineError(lineNumber,
-                         std::string(key) + " is not an integer: " + std::string(Trim(value)),
-                         "a decimal number such as 2");
+        const std::string written(Trim(value));
+        return LineError({lineNumber, std::string(key) + " is not an integer: " + written,
+                          "a decimal number such as 2", NotInteger,
+                          {{std::string(key)}, {written}}});
       }
       m_result.config.*(*member) = *number;
       return;
@@ -183,32 +204,38 @@ class Parser {
     } else {
       // Kept as written, so that what the codec makes of it can be shown.
       text = std::string(value);
-      Error(lineNumber, HexRefusal(key, value, bytes), StrictHexExamples(bytes), true);
+      Refusal refusal = HexRefusal(key, value, bytes);
+      Error({lineNumber, std::move(refusal.message), StrictHexExamples(bytes), refusal.kind,
+             {{std::string(key)}, {std::string(value)}, {std::to_string(bytes)}}});
     }
   }
 
   void ReadSection(int lineNumber, std::string_view trimmed) {
-    if (trimmed != kSection)
-      return LineError(lineNumber, "unknown section " + std::string(trimmed), "[CORVANE] only");
+    if (trimmed != kSection) {
+      const std::string text(trimmed);
+      return LineError({lineNumber, "unknown section " + text, "[CORVANE] only",
+                        ConfigIssueKind::UnknownSection, {{text}}});
+    }
     if (m_sectionLine != 0) {
-      return LineError(
-          lineNumber,
-          "a second [CORVANE] section (the first is on line " + std::to_string(m_sectionLine) + ")",
-          "one section; a file read from several ports holds one per port");
+      const std::string first = std::to_string(m_sectionLine);
+      return LineError({lineNumber, "a second [CORVANE] section (the first is on line " + first + ")",
+                        "one section; a file read from several ports holds one per port",
+                        ConfigIssueKind::SecondSection, {{first}}});
     }
     m_sectionLine = lineNumber;
   }
 
   // A line that cannot be read at all: the record stays the base.
-  void LineError(int line, std::string message, std::string expected) {
+  void LineError(ConfigIssue issue) {
     m_result.readable = false;
     if (++m_lineErrors > kMostLineErrors) return;
-    Error(line, std::move(message), std::move(expected), false);
+    Error(std::move(issue), false);
   }
 
-  void Error(int line, std::string message, std::string expected, bool readable) {
+  // `readable`: only the form of a value or of the section is wrong.
+  void Error(ConfigIssue issue, bool readable = true) {
     if (!readable) m_result.readable = false;
-    m_result.errors.push_back({line, std::move(message), std::move(expected)});
+    m_result.errors.push_back(std::move(issue));
   }
 
   ConfigText& m_result;
@@ -230,6 +257,10 @@ std::string FilterModeComment(std::int32_t filterMode) {
 }
 
 }  // namespace
+
+std::string PartText(const ConfigIssuePart& part) {
+  return part.notInFile ? part.text + " (which the file does not set)" : part.text;
+}
 
 bool ConfigText::Gave(std::string_view key) const {
   return LineOf(key) != 0;

@@ -1,6 +1,9 @@
 #include "corvanesheet.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,6 +12,8 @@
 #include "busywait.h"
 #include "canpage.h"
 #include "closerequestwatcher.h"
+#include "configfiledrops.h"
+#include "configfiles.h"
 #include "configprotocol.h"
 #include "devicebar.h"
 #include "dialogconventions.h"
@@ -39,7 +44,10 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_build(build),
       m_messages(messages),
       m_profile(profile),
-      m_portMap(portMap) {
+      m_portMap(portMap),
+      m_ownFileDialogs(std::make_unique<QtFileDialogs>()),
+      m_fileDialogs(m_ownFileDialogs.get()),
+      m_lastFolder(profile.Path()) {
   m_port.SetPortMap(portMap);
   setFont(TemplateFont(font()));
 
@@ -68,6 +76,7 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);
 
   new DialogConventions(*this, *m_tabs);
+  CreateFileCommands();
   m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
@@ -125,10 +134,50 @@ void CCORVANESheet::LayOut() {
   setFixedSize(width, tabs.bottom() + 1 + bottom);
 }
 
-void CCORVANESheet::TakePageValues() {
-  m_tranPage->UpdateData(true);
-  m_serialPage->UpdateData(true);
-  m_canPage->UpdateData(true);
+bool CCORVANESheet::TakePageValues() {
+  // Every page, as Write takes them, even after one has failed.
+  const bool tran = m_tranPage->UpdateData(true);
+  const bool serial = m_serialPage->UpdateData(true);
+  const bool can = m_canPage->UpdateData(true);
+  return tran && serial && can;
+}
+
+void CCORVANESheet::CreateFileCommands() {
+  m_openAction = new QAction(tr("&Open configuration…"), this);
+  m_openAction->setObjectName(QStringLiteral("openConfigAction"));
+  m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(m_openAction, &QAction::triggered, this, [this] { OnOpenConfig(); });
+  m_saveAction = new QAction(tr("Save configuration &as…"), this);
+  m_saveAction->setObjectName(QStringLiteral("saveConfigAction"));
+  m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(m_saveAction, &QAction::triggered, this, &CCORVANESheet::OnSaveConfig);
+  for (QAction* action : {m_openAction, m_saveAction}) {
+    // The keys work wherever the focus is in the window; the banner's menu
+    // shows them beside the commands.
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    addAction(action);
+  }
+  const auto keys = [](const QAction* action) {
+    return action->shortcut().toString(QKeySequence::NativeText);
+  };
+  m_deviceBar->SetBannerActions(
+      {m_openAction, m_saveAction},
+      tr("Configuration files: right-click here for Open configuration… (%1) and Save "
+         "configuration as… (%2), or drop an .ini file on the window. Both work while a converter "
+         "is connected.")
+          .arg(keys(m_openAction), keys(m_saveAction)));
+  new ConfigFileDrops(
+      *this, [this] { return FileCommandsAllowed(); },
+      [this](const QString& path) { OnOpenConfig(path); });
+}
+
+bool CCORVANESheet::FileCommandsAllowed() const {
+  // While disconnected the pages are disabled: the rules that enabling runs
+  // would rewrite an opened file's values, and the saved ones are the
+  // profile's, without the rules applied. During another command, its
+  // exchange, dialog or box, the record is that command's.
+  return !m_busy && m_commandDepth == 0 && m_port.IsOpen();
 }
 
 void CCORVANESheet::ShowPageValues() {
@@ -142,6 +191,8 @@ void CCORVANESheet::ShowPageValues() {
 
 void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
   for (QPushButton* button : m_buttons) button->setEnabled(enabled);
+  m_openAction->setEnabled(enabled);
+  m_saveAction->setEnabled(enabled);
 }
 
 QString CCORVANESheet::Caption() const { return tr("Configration"); }
@@ -228,6 +279,40 @@ void CCORVANESheet::OnWrite() {
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
   ShowPageValues();
+}
+
+QString CCORVANESheet::AskConfigPath(FileChoice choice) {
+  QString folder = m_lastFolder.Load();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  const QString path = m_fileDialogs->Ask(choice, folder, this);
+  if (!path.isEmpty()) m_lastFolder.Save(QFileInfo(path).absolutePath());
+  return path;
+}
+
+void CCORVANESheet::OnOpenConfig(const QString& path) {
+  if (!FileCommandsAllowed()) return;
+  const CommandScope command(*this);
+  if (!TakePageValues()) return;
+  const QString chosen = path.isEmpty() ? AskConfigPath(FileChoice::Open) : path;
+  if (chosen.isEmpty()) return;
+  const ConfigText file = OpenConfigFile(chosen, m_config);
+  if (!file.Accepted()) {
+    Message(RefusalText(chosen, file));
+    return;
+  }
+  m_config = file.config;
+  ShowPageValues();
+  if (!file.warnings.empty()) Message(WarningsText(chosen, file));
+}
+
+void CCORVANESheet::OnSaveConfig() {
+  if (!FileCommandsAllowed()) return;
+  const CommandScope command(*this);
+  if (!TakePageValues()) return;
+  const QString path = AskConfigPath(FileChoice::Save);
+  if (path.isEmpty()) return;
+  const QString failure = SaveConfigFile(path, m_config);
+  if (!failure.isEmpty()) Message(failure);
 }
 
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {

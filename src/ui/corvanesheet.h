@@ -10,8 +10,11 @@
 #include <memory>
 
 #include "converterconfig.h"
+#include "filedialogs.h"
+#include "lastfolderstore.h"
 #include "serialcomm.h"
 
+class QAction;
 class QPushButton;
 class QTabWidget;
 
@@ -55,6 +58,29 @@ class CCORVANESheet : public QWidget {
   void OnRead();
   void OnWrite();
 
+  // Open configuration… (Ctrl+O) and Save configuration as… (Ctrl+S):
+  // configuration files in the format of corvane-cli read and write. Both
+  // run only while a port is open (the pages are enabled then) and no
+  // other command runs; otherwise they do nothing. Both first take the
+  // values from the pages, as Write does, and stop at a number field that
+  // fails. Neither touches the converter or the profile.
+  //
+  // Open reads the file (asked for in a dialog unless `path` is given, as
+  // for a dropped file) over the pages' values with corvane-cli write's
+  // strictness: a refused file changes nothing and its problems are shown
+  // in a box; an accepted one is shown on the pages (keys it does not
+  // hold, DeviceType and ConfigPort keep their values), and its warnings,
+  // if any, in a box after that.
+  void OnOpenConfig(const QString& path = {});
+  // Save asks for a file and writes the pages' values to it in one piece,
+  // as corvane-cli read prints a converter's; a failure is shown in a box.
+  void OnSaveConfig();
+  // The dialogs that Open and Save ask with: the real ones until a test
+  // gives its own, which must outlive the window.
+  void SetFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
+  QAction& OpenAction() const { return *m_openAction; }
+  QAction& SaveAction() const { return *m_saveAction; }
+
   // Shows the record's page values in the controls of the Conversion,
   // Serial and CAN pages, then makes each page's enabling and showing
   // follow them (ApplyControlStates): texts stay exactly as the record has
@@ -83,7 +109,13 @@ class CCORVANESheet : public QWidget {
  private:
   void InitDialog();
   void LayOut();
-  void TakePageValues();
+  // Takes the values of the three pages; false when a number field failed
+  // (its page has shown the integer prompt).
+  bool TakePageValues();
+  void CreateFileCommands();
+  bool FileCommandsAllowed() const;
+  // Asks for a file in the last folder, and remembers the folder chosen.
+  QString AskConfigPath(FileChoice choice);
   void SetCommandButtonsEnabled(bool enabled);
   QString Caption() const;
   void Message(const QString& text);
@@ -121,6 +153,11 @@ class CCORVANESheet : public QWidget {
   QTabWidget* m_tabs = nullptr;
   // Default, Read, Write.
   std::array<QPushButton*, 3> m_buttons{};
+  QAction* m_openAction = nullptr;
+  QAction* m_saveAction = nullptr;
+  std::unique_ptr<FileDialogs> m_ownFileDialogs;
+  FileDialogs* m_fileDialogs = nullptr;
+  LastFolderStore m_lastFolder;
   bool m_busy = false;
   int m_commandDepth = 0;
   bool m_closeWaiting = false;

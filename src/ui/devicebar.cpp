@@ -110,6 +110,12 @@ void CCORVANEDlg::OnConnect() {
   for (ParameterPage* page : m_pages) page->SetPageEnabled(connected);
 }
 
+void CCORVANEDlg::SetBannerActions(const QList<QAction*>& actions, const QString& toolTip) {
+  m_banner->addActions(actions);
+  m_banner->setContextMenuPolicy(Qt::ActionsContextMenu);
+  m_banner->setToolTip(toolTip);
+}
+
 void CCORVANEDlg::SetPortToolTipSource(PortToolTipSource source) {
   m_portToolTip = std::move(source);
   RefreshPortToolTips();

@@ -9,6 +9,7 @@
 
 #include "converterconfig.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -48,6 +49,10 @@ class CCORVANEDlg : public QWidget {
   // Asks the source again for every item, as when the list opens.
   void RefreshPortToolTips();
 
+  // The banner's context menu offers `actions`, and its tooltip says so.
+  void SetBannerActions(const QList<QAction*>& actions, const QString& toolTip);
+
+  QLabel& Banner() const { return *m_banner; }
   QComboBox& ModelList() const { return *m_modelList; }
   QComboBox& PortList() const { return *m_portList; }
   QPushButton& ConnectButton() const { return *m_connectButton; }

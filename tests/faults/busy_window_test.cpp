@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "faultcost.h"
@@ -236,6 +239,43 @@ TEST_F(BusyWindowTest, ButtonsPressedProgrammaticallyDuringAReadDoNothing) {
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(Requests(kReadRequestTrace), 4);
   EXPECT_EQ(Requests(kWriteRequestTrace), 0);
+}
+
+// Open, Save and a dropped file wait for no exchange either: during a
+// read they do nothing at all, whatever brings them.
+TEST_F(BusyWindowTest, FileCommandsDuringAReadDoNothing) {
+  ConnectSilent();
+  const QString file = dir.filePath(QStringLiteral("site.ini"));
+  {
+    QFile planted(file);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("[CORVANE]\nTranDir=2\n");
+  }
+  fileDialogs.answers = {file, file};
+  const ConverterConfig before = Shown();
+  bool dragTaken = true;
+  During(300ms, [&] {
+    sheet->OpenAction().trigger();
+    sheet->SaveAction().trigger();
+    sheet->OnOpenConfig(file);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet.get(), &enter);
+    dragTaken = enter.isAccepted();
+  });
+
+  Click(sheet->ReadButton());
+  QTest::qWait(100);
+
+  EXPECT_FALSE(dragTaken);
+  EXPECT_TRUE(fileDialogs.asked.empty());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(Shown(), before);
+  // Afterwards they run again.
+  sheet->OnOpenConfig(file);
+  EXPECT_EQ(Shown().TranDir, 2);
 }
 
 }  // namespace

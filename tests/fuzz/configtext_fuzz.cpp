@@ -29,6 +29,11 @@ void CheckParse(std::string_view text) {
     FUZZ_CHECK(!parsed.errors.empty(), "unreadable without an error");
     FUZZ_CHECK(parsed.config == base, Issues(parsed));
   }
+  // The window phrases every issue in its own language by its kind.
+  for (const auto* issues : {&parsed.errors, &parsed.warnings}) {
+    for (const ConfigIssue& issue : *issues)
+      FUZZ_CHECK(issue.kind != ConfigIssueKind::Other, "no kind: " + issue.message);
+  }
   for (const ConfigKeyLine& given : parsed.given) {
     FUZZ_CHECK(given.line >= 1, std::string(given.key));
     FUZZ_CHECK(parsed.LineOf(given.key) == given.line,

@@ -102,6 +102,8 @@ TEST(ConfigText, RefusesWhatWouldNotReachTheConverterAsWritten) {
     EXPECT_NE(first.message.find(r.message), std::string::npos) << first.message;
     EXPECT_NE(first.expected.find(r.expected), std::string::npos) << first.expected;
     EXPECT_EQ(parsed.readable, r.readable) << r.message;
+    // A program that speaks another language phrases the issue by its kind.
+    EXPECT_NE(first.kind, ConfigIssueKind::Other) << r.message;
     if (!r.readable) {
       EXPECT_EQ(parsed.config, base) << r.message;
     }
@@ -420,6 +422,47 @@ TEST(ConfigRules, UnsentFilterKeysFollowTheSentOnes) {
   AlignUnusedFilterTexts(dual);
   EXPECT_EQ(dual.CanAcptCode, "01 02 03 04");
   EXPECT_EQ(dual.CanAcptMask, "FF FF FF FF");
+}
+
+// The window saves what its pages hold, typed texts included: the file
+// holds the bytes the codec reads from them, as `read` would print them.
+TEST(ConfigRules, RecordForFileReadsBackStrictlyAndWritesTheSameBlock) {
+  struct Case {
+    const char* name;
+    std::int32_t filterMode;
+    std::string ConverterConfig::*code;
+    const char* typed;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"single", 1, &ConverterConfig::CanAcptCode, "1 ff ff ff", "01 FF FF FF"},
+      {"dual", 0, &ConverterConfig::CanAcptCodeLeft, "7ff", "7F 0F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConverterConfig typed = kFactory;
+    typed.CanFrameType = 1;
+    typed.CanFiterMode = c.filterMode;
+    typed.CanBTR0 = "1";
+    typed.CanBTR1 = "1c";
+    typed.CanID = "1 2 3 4";
+    typed.*c.code = c.typed;
+    // stale texts of the layout not in use
+    typed.CanAcptMask = "12 34";
+    typed.CanAcptCodeRight = "ab";
+
+    const ConverterConfig record = RecordForFile(typed);
+    EXPECT_EQ(record.CanBTR0 + "|" + record.CanBTR1 + "|" + record.CanID, "01|1C|01 02 03 04");
+    EXPECT_EQ(record.*c.code, c.written);
+    EXPECT_EQ(Hex(EncodeParameterBlock(record)), Hex(EncodeParameterBlock(typed)));
+
+    const ConfigText parsed = ParseConfigText(FormatConfigText(record), ReadFrom(kOtherBlock));
+    EXPECT_TRUE(parsed.Accepted()) << Messages(parsed.errors);
+    EXPECT_EQ(Messages(parsed.warnings), "");
+    EXPECT_TRUE(IsCompleteConfig(parsed));
+    EXPECT_EQ(parsed.config, record);
+    EXPECT_EQ(RecordForFile(record), record);
+  }
 }
 
 }  // namespace

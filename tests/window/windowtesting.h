@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QTranslator>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,7 @@
 #include "chinesetranslation.h"
 #include "corvanesheet.h"
 #include "devicebar.h"
+#include "filedialogs.h"
 #include "messageboxes.h"
 #include "parameterblock.h"
 #include "portmap.h"
@@ -58,11 +61,49 @@ class RecordingBoxes final : public MessageBoxes {
   }
 };
 
+// Answers the window's file dialogs with the paths queued in `answers`, an
+// empty one or none as a cancel, and records what each was asked. `onAsk`
+// lets a test act while the dialog would be up.
+class ScriptedFileDialogs final : public FileDialogs {
+ public:
+  struct Asked {
+    FileChoice choice;
+    QString folder;
+  };
+  std::vector<Asked> asked;
+  std::deque<QString> answers;
+  std::function<void()> onAsk;
+
+ protected:
+  QString Choose(FileChoice choice, const QString& folder, QWidget*) override {
+    asked.push_back({choice, folder});
+    if (onAsk) onAsk();
+    if (answers.empty()) return {};
+    const QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
 template <class W>
 W& Child(const QWidget& parent, const char* name) {
   W* child = parent.findChild<W*>(QLatin1String(name));
   if (!child) throw std::runtime_error(std::string("no child widget ") + name);
   return *child;
+}
+
+// The write requests in a simulator's --trace, each as its frame's bytes
+// ("F7 F8 01 1C ... 09"), oldest first.
+inline std::vector<std::string> WriteRequests(const std::string& trace) {
+  std::vector<std::string> frames;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find("rx F7 F8 01 1C");
+    const std::size_t end = line.find(" (write)");
+    if (start != std::string::npos && end != std::string::npos)
+      frames.push_back(line.substr(start + 3, end - start - 3));
+  }
+  return frames;
 }
 
 inline std::string BlockHex(const ConverterConfig& c) {
@@ -102,6 +143,8 @@ class WindowFixture : public testing::Test {
     sheet = std::make_unique<CCORVANESheet>(build, *seam, profile,
                                             withPortMap ? MakePortMapLookup(portMap)
                                                         : PortMapLookup{});
+    // Never a real file dialog that nobody answers.
+    sheet->SetFileDialogs(*fileSeam);
     sheet->show();
   }
 
@@ -156,6 +199,10 @@ class WindowFixture : public testing::Test {
   // The boxes the window shows through; the recording ones unless a test
   // shows real boxes.
   MessageBoxes* seam = &boxes;
+  ScriptedFileDialogs fileDialogs;
+  // The file dialogs the window asks with; the scripted ones unless a test
+  // shows real dialogs.
+  FileDialogs* fileSeam = &fileDialogs;
   test::SimProcess sim;
   QTranslator* translator = nullptr;
   std::unique_ptr<CCORVANESheet> sheet;

@@ -126,10 +126,9 @@ int RunRead(const CommandContext& c) {
                       config.DeviceType = c.options.model;
                       if (!protocol.ReadConfig()) return false;
                       if (const auto com = ParseComName(port)) config.ConfigPort = *com - 1;
-                      AlignUnusedFilterTexts(config);
                       if (several) c.streams.out << (first ? "" : "\n") << "; " << port << "\n";
                       first = false;
-                      c.streams.out << FormatConfigText(config) << std::flush;
+                      c.streams.out << FormatConfigText(RecordForFile(config)) << std::flush;
                       return true;
                     });
 }
