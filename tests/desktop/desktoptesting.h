@@ -89,6 +89,21 @@ class DesktopWindowTest : public WindowFixture {
     ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); }));
   }
 
+  // Opens the window of `build` connected, by a real click, to a converter
+  // whose values are not the factory's, and reads them once.
+  void ConnectAndRead(Build build = Build::English) {
+    ConverterConfig converter = FactoryConfig(build);
+    converter.SerialBaudrate = 9;
+    converter.CanID = "00 00 01 23";
+    StartConverter({"--model", "A", "--block", BlockHex(converter)});
+    OpenActive(build);
+    ClickOn(sheet->DeviceBar().ConnectButton());
+    ASSERT_TRUE(WaitFor([&] { return sheet->Port().IsOpen(); }));
+    sheet->OnRead();
+    ASSERT_EQ(answered.shown.size(), 1u);
+    ASSERT_NE(Shown(), FactoryConfig(build));
+  }
+
   // A real click in the middle of `widget`.
   void ClickOn(QWidget& widget) {
     const QPoint at = widget.mapToGlobal(widget.rect().center());

@@ -71,15 +71,7 @@ class FileCommandsTest : public DesktopWindowTest {
   // Connected to a converter, its values read, the focus in the CAN page's
   // identifier field by a real click.
   void ConnectWithFocusInAPage(Build build) {
-    ConverterConfig converter = FactoryConfig(build);
-    converter.SerialBaudrate = 9;
-    converter.CanID = "00 00 01 23";
-    StartConverter({"--model", "A", "--block", BlockHex(converter)});
-    OpenActive(build);
-    ClickOn(sheet->DeviceBar().ConnectButton());
-    ASSERT_TRUE(WaitFor([&] { return sheet->Port().IsOpen(); }));
-    sheet->OnRead();
-    ASSERT_EQ(answered.shown.size(), 1u);
+    ConnectAndRead(build);
     answered.shown.clear();
     sheet->Tabs().setCurrentIndex(2);
     ClickOn(Field(sheet->CanPage(), "idEdit"));

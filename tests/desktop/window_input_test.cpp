@@ -12,29 +12,14 @@
 namespace corvane::test {
 namespace {
 
-class WindowInputTest : public DesktopWindowTest {
- protected:
-  // Connected to a converter whose values are not the factory's, read once.
-  void OpenRead(Build build = Build::English) {
-    ConverterConfig converter = FactoryConfig(build);
-    converter.SerialBaudrate = 9;
-    converter.CanID = "00 00 01 23";
-    StartConverter({"--model", "A", "--block", BlockHex(converter)});
-    OpenActive(build);
-    ClickOn(sheet->DeviceBar().ConnectButton());
-    ASSERT_TRUE(WaitFor([&] { return sheet->Port().IsOpen(); }));
-    sheet->OnRead();
-    ASSERT_EQ(answered.shown.size(), 1u);
-    ASSERT_NE(Shown(), FactoryConfig(build));
-  }
-};
+class WindowInputTest : public DesktopWindowTest {};
 
 class WindowInputByBuildAndFocus : public WindowInputTest,
                                    public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WindowInputByBuildAndFocus, EnterPressesTheFocusedButton) {
   const auto [build, how] = GetParam();
-  OpenRead(build);
+  ConnectAndRead(build);
   for (const NamedButton& c : Buttons()) {
     SCOPED_TRACE(c.name);
     int clicks = 0;
@@ -71,7 +56,7 @@ TEST_P(WindowInputByBuildAndFocus, EnterPressesTheFocusedButton) {
 
 TEST_P(WindowInputByBuildAndFocus, EnterAndEscElsewhereRunDefaultAndRead) {
   const auto [build, how] = GetParam();
-  OpenRead(build);
+  ConnectAndRead(build);
   sheet->Tabs().setCurrentIndex(2);
   QLineEdit& id = Field(sheet->CanPage(), "idEdit");
   if (how == Focus::Click) {
@@ -120,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowInputByBuildAndFocus, kKeyCases, KeyCaseNa
 class WindowInputByBuild : public WindowInputTest, public testing::WithParamInterface<Build> {};
 
 TEST_P(WindowInputByBuild, CtrlTabFamilySwitchesPagesFromAnyControl) {
-  OpenRead(GetParam());
+  ConnectAndRead(GetParam());
   QComboBox& baud = List(sheet->SerialPage(), "baudRateList");
   struct Step {
     const char* keys;
@@ -155,7 +140,7 @@ TEST_P(WindowInputByBuild, CtrlTabFamilySwitchesPagesFromAnyControl) {
 }
 
 TEST_P(WindowInputByBuild, WheelLeavesAListWithoutFocusAlone) {
-  OpenRead(GetParam());
+  ConnectAndRead(GetParam());
   sheet->Tabs().setCurrentIndex(1);
   QComboBox& parity = List(sheet->SerialPage(), "parityList");
   sheet->ReadButton().setFocus();

@@ -20,28 +20,11 @@
 namespace corvane::test {
 namespace {
 
-// What the simulated converter holds: a Custom bit rate, extended frames,
-// a mask of its own, Transparent with ID.
-ConverterConfig ConverterValues() {
-  ConverterConfig c = FactoryConfig(Build::English);
-  c.SerialBaudrate = 9;
-  c.SerialParity = 1;
-  c.CanBaudrate = 0;
-  c.CanBTR0 = "4F";
-  c.CanBTR1 = "2E";
-  c.CanFrameType = 1;
-  c.CanID = "00 00 01 23";
-  c.CanAcptMask = "00 00 00 FF";
-  c.TranMode = 1;
-  c.TranSpace = 7;
-  return c;
-}
-
 class ConfigFileTest : public WindowFixture {
  protected:
   // Connected to the converter above, its values read onto the pages.
   void OpenRead(Build build = Build::English) {
-    StartConverter({"--model", "A", "--block", BlockHex(ConverterValues())});
+    StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
     Open(build);
     Connect();
     ASSERT_TRUE(sheet->Port().IsOpen());
@@ -477,7 +460,7 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
 // file is not taken. Connected, both run and a dropped .ini file opens
 // wherever on the window it lands; other drags are left to the controls.
 TEST_F(ConfigFileTest, CommandsAndDropsRunOnlyWhileConnected) {
-  StartConverter({"--model", "A", "--block", BlockHex(ConverterValues())});
+  StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
   Open(Build::English);
   const QString path = Plant(QStringLiteral("drop.ini"), "[CORVANE]\nSerialParity=2\n");
   const QUrl url = QUrl::fromLocalFile(path);

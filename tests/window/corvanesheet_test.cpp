@@ -38,24 +38,9 @@ namespace corvane {
 namespace {
 
 using test::BlockHex;
+using test::SimulatedConverterValues;
 using test::Child;
 using test::DescriptorOf;
-
-// What the simulated converter holds in the read tests.
-ConverterConfig ConverterValues() {
-  ConverterConfig c = FactoryConfig(Build::English);
-  c.SerialBaudrate = 9;
-  c.SerialParity = 1;
-  c.CanBaudrate = 0;
-  c.CanBTR0 = "4F";
-  c.CanBTR1 = "2E";
-  c.CanFrameType = 1;
-  c.CanID = "00 00 01 23";
-  c.CanAcptMask = "00 00 00 FF";
-  c.TranMode = 1;
-  c.TranSpace = 7;
-  return c;
-}
 
 class SheetTest : public test::WindowFixture {
  protected:
@@ -210,7 +195,7 @@ TEST_F(SheetTest, ChineseBuildProbesTheConverter) {
 }
 
 TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
-  const ConverterConfig converter = ConverterValues();
+  const ConverterConfig converter = SimulatedConverterValues();
   StartConverter({"--block", BlockHex(converter)});
   Open(Build::English);
   Connect();
@@ -244,7 +229,7 @@ TEST_F(SheetTest, PagesFollowTheValuesTheyShow) {
   for (Build build : {Build::English, Build::Chinese}) {
     SCOPED_TRACE(build == Build::English ? "English" : "Chinese");
     PlantProfile("[CORVANE]\nCanFiterMode=0\nCanBaudrate=0\nCanBTR0=4f\nTranMode=2\n");
-    ConverterConfig converter = ConverterValues();
+    ConverterConfig converter = SimulatedConverterValues();
     converter.CanBaudrate = 8;  // a preset, with registers not its own
     converter.CanFiterMode = 0;
     converter.CanAcptCodeLeft = "12 34";
@@ -374,7 +359,7 @@ TEST_F(SheetTest, DefaultSetsThePresetAndTheMaskRuleOfEachBuild) {
 }
 
 TEST_F(SheetTest, RestartShowsTheLastReadNotTheDefault) {
-  StartConverter({"--block", BlockHex(ConverterValues())});
+  StartConverter({"--block", BlockHex(SimulatedConverterValues())});
   Open(Build::English);
   Connect();
   QTest::mouseClick(&sheet->ReadButton(), Qt::LeftButton);

@@ -116,6 +116,23 @@ inline std::string BlockHex(const ConverterConfig& c) {
   return hex;
 }
 
+// A converter's values unlike the factory's on every page: a Custom bit
+// rate, extended frames, a mask of its own, Transparent with ID.
+inline ConverterConfig SimulatedConverterValues() {
+  ConverterConfig c = FactoryConfig(Build::English);
+  c.SerialBaudrate = 9;
+  c.SerialParity = 1;
+  c.CanBaudrate = 0;
+  c.CanBTR0 = "4F";
+  c.CanBTR1 = "2E";
+  c.CanFrameType = 1;
+  c.CanID = "00 00 01 23";
+  c.CanAcptMask = "00 00 00 FF";
+  c.TranMode = 1;
+  c.TranSpace = 7;
+  return c;
+}
+
 // The window of one build over a profile in a fresh directory, COM1 being
 // whatever simulator the test started last.
 class WindowFixture : public testing::Test {
