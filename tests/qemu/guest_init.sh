@@ -17,7 +17,9 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mkdir -p /dev/pts
 mount -t devpts devpts /dev/pts
-mount -t tmpfs tmpfs /tmp
+# The initramfs root is writable already, and no tmpfs goes over /tmp: the
+# simulator that exchange_bench starts sits at its build path, which is
+# below /tmp when the tree is.
 export HOME=/tmp XDG_CONFIG_HOME=/tmp/config
 
 # Nothing writes to the console's UART while the steps run: ttyS0 and ttyS2
