@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -60,13 +59,8 @@ void FindUsbNumbers(const std::string& ttyName, const DeviceRoots& roots,
 }  // namespace
 
 std::optional<pid_t> FindModemManager(const DeviceRoots& roots) {
-  std::error_code ec;
-  for (fs::directory_iterator it(roots.procDir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    pid_t pid = 0;
-    const auto [last, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (parseError != std::errc{} || last != name.data() + name.size()) continue;
-    if (FirstLine(it->path() / "comm") == "ModemManager") return pid;
+  for (const pid_t pid : ProcessIds(roots)) {
+    if (ProcessCommand(pid, roots) == "ModemManager") return pid;
   }
   return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "openfailure.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -48,11 +47,7 @@ DeviceFacts GatherDeviceFacts(const std::string& device, const DeviceRoots& root
   DeviceFacts facts;
   facts.status = InspectDevice(device);
   facts.uartMissing = facts.status.exists && !UartPresent(device, roots);
-  if (findHolders && facts.status.exists) {
-    // This program is not one of the others.
-    facts.holders = FindDeviceHolders(device, roots);
-    std::erase_if(facts.holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
-  }
+  if (findHolders && facts.status.exists) facts.holders = FindOtherDeviceHolders(device, roots);
   return facts;
 }
 

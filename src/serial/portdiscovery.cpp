@@ -275,17 +275,31 @@ std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& roots) {
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const DeviceRoots& roots) {
   const std::string target = CanonicalOrSelf(device);
   std::vector<DeviceHolder> holders;
-  for (const fs::path& process : FolderEntries(roots.procDir)) {
-    const std::string name = process.filename().string();
-    pid_t pid = 0;
-    const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (parseError != std::errc{} || end != name.data() + name.size()) continue;
-    if (!DescriptorsOn(process, target, true).empty())
+  for (const pid_t pid : ProcessIds(roots)) {
+    if (!DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), target, true).empty())
       holders.push_back({pid, ProcessCommand(pid, roots)});
   }
   std::sort(holders.begin(), holders.end(),
             [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
   return holders;
+}
+
+std::vector<DeviceHolder> FindOtherDeviceHolders(const std::string& device,
+                                                 const DeviceRoots& roots) {
+  std::vector<DeviceHolder> holders = FindDeviceHolders(device, roots);
+  std::erase_if(holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
+  return holders;
+}
+
+std::vector<pid_t> ProcessIds(const DeviceRoots& roots) {
+  std::vector<pid_t> pids;
+  for (const fs::path& process : FolderEntries(roots.procDir)) {
+    const std::string name = process.filename().string();
+    pid_t pid = 0;
+    const auto [end, parseError] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (parseError == std::errc{} && end == name.data() + name.size()) pids.push_back(pid);
+  }
+  return pids;
 }
 
 std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device, const DeviceRoots& roots) {

@@ -96,6 +96,15 @@ bool UartPresent(const std::string& device, const DeviceRoots& roots = {});
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
                                             const DeviceRoots& roots = {});
 
+// FindDeviceHolders without this process: the programs that another one
+// opening `device` would share it with.
+std::vector<DeviceHolder> FindOtherDeviceHolders(const std::string& device,
+                                                 const DeviceRoots& roots = {});
+
+// The processes procDir lists (its folders named by a number), in no set
+// order.
+std::vector<pid_t> ProcessIds(const DeviceRoots& roots = {});
+
 // The descriptors through which process `pid` holds `device` open, as
 // FindDeviceHolders counts them (O_PATH ones left out), in no set order.
 std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,

@@ -52,15 +52,6 @@ int ConfigureLine(int fd, termios attributes, const LineSettings& line) {
   return 0;
 }
 
-// The processes other than this one that hold the device open. This
-// process's own descriptors (a test's, an earlier channel's being closed)
-// are not another program's.
-std::vector<DeviceHolder> OtherHolders(const std::string& realDevice) {
-  std::vector<DeviceHolder> holders = FindDeviceHolders(realDevice);
-  std::erase_if(holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
-  return holders;
-}
-
 struct TakenTerminal {
   int error = 0;  // 0 when the terminal is ours and set up
   BusyDetail busy;
@@ -78,7 +69,9 @@ TakenTerminal TakeTerminal(int fd, const std::string& realDevice, const LineSett
     return taken;
   }
   // A terminal program that takes no lock file still shows in /proc.
-  taken.busy.holders = OtherHolders(realDevice);
+  // This process's own descriptors (a test's, an earlier channel's being
+  // closed) are not another program's.
+  taken.busy.holders = FindOtherDeviceHolders(realDevice);
   if (!taken.busy.holders.empty()) {
     taken.error = EBUSY;
     return taken;
