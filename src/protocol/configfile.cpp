@@ -97,8 +97,4 @@ ConfigText LoadConfigFile(const std::string& path, const ConverterConfig& base) 
   return ParseConfigFileBytes(ReadConfigFile(path), base);
 }
 
-ConfigText LoadConfigFileOverFactory(const std::string& path) {
-  return LoadConfigFile(path, FactoryConfig(Build::English));
-}
-
 }  // namespace corvane

@@ -37,9 +37,4 @@ ConfigText ParseConfigFileBytes(const ConfigFileBytes& bytes, const ConverterCon
 // Reads and parses the file at `path` over `base`.
 ConfigText LoadConfigFile(const std::string& path, const ConverterConfig& base);
 
-// Reads and parses the file at `path` over the factory values, keys missing
-// from it keeping them: for what works on a configuration without a
-// converter. Accepted() tells whether it may be used.
-ConfigText LoadConfigFileOverFactory(const std::string& path);
-
 }  // namespace corvane

@@ -133,40 +133,38 @@ void Warn(ConfigText& file, int line, std::string message, std::string expected,
 
 void ApplyPresetPair(ConfigText& file) {
   ConverterConfig& c = file.config;
-  if (!file.Gave("CanBaudrate") || c.CanBaudrate < 1 ||
-      c.CanBaudrate >= static_cast<std::int32_t>(CanBtrPresets.size()))
-    return;
-  const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(c.CanBaudrate)];
-  if (!file.Gave("CanBTR0")) c.CanBTR0 = preset.btr0;
-  if (!file.Gave("CanBTR1")) c.CanBTR1 = preset.btr1;
+  const BtrPreset* preset = BtrPresetOf(c.CanBaudrate);
+  if (!file.Gave("CanBaudrate") || preset == nullptr) return;
+  if (!file.Gave("CanBTR0")) c.CanBTR0 = preset->btr0;
+  if (!file.Gave("CanBTR1")) c.CanBTR1 = preset->btr1;
 }
 
 void CheckPresetPair(ConfigText& file) {
   const ConverterConfig& c = file.config;
   if (!file.Gave("CanBaudrate") && !file.Gave("CanBTR0") && !file.Gave("CanBTR1")) return;
-  if (c.CanBaudrate < 1 || c.CanBaudrate >= static_cast<std::int32_t>(CanBtrPresets.size())) return;
+  const BtrPreset* preset = BtrPresetOf(c.CanBaudrate);
+  if (preset == nullptr) return;
   const auto btr0 = HexValueOf(file, "CanBTR0", 1);
   const auto btr1 = HexValueOf(file, "CanBTR1", 1);
   if (!btr0 || !btr1) return;
-  const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(c.CanBaudrate)];
-  if (*btr0 == ReadHexValue(preset.btr0, 1) && *btr1 == ReadHexValue(preset.btr1, 1)) return;
+  if (*btr0 == ReadHexValue(preset->btr0, 1) && *btr1 == ReadHexValue(preset->btr1, 1)) return;
   const int line =
       std::max({file.LineOf("CanBTR0"), file.LineOf("CanBTR1"), file.LineOf("CanBaudrate")});
   const std::string btr0Text = FormatHexValue(*btr0, 1);
   const std::string btr1Text = FormatHexValue(*btr1, 1);
   Warn(file, line,
        "CanBTR0=" + btr0Text + " and CanBTR1=" + btr1Text + " are not the pair of " +
-           KeyText(file, "CanBaudrate") + ", the preset " + std::string(preset.text) + " (" +
-           std::string(preset.btr0) + " " + std::string(preset.btr1) +
+           KeyText(file, "CanBaudrate") + ", the preset " + std::string(preset->text) + " (" +
+           std::string(preset->btr0) + " " + std::string(preset->btr1) +
            "); both are sent as they stand",
        "CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair",
        ConfigIssueKind::PresetPairDiffers,
        {{btr0Text},
         {btr1Text},
         KeyPart(file, "CanBaudrate"),
-        {std::string(preset.text)},
-        {std::string(preset.btr0)},
-        {std::string(preset.btr1)}});
+        {std::string(preset->text)},
+        {std::string(preset->btr0)},
+        {std::string(preset->btr1)}});
 }
 
 void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view left,
@@ -297,8 +295,8 @@ std::vector<std::string_view> CarriedKeys(const ConverterConfig& config) {
 
 bool IsCompleteConfig(const ConfigText& file) {
   if (!file.Gave("CanFiterMode")) return false;
-  const bool presetPair = file.Gave("CanBaudrate") && file.config.CanBaudrate >= 1 &&
-                          file.config.CanBaudrate < static_cast<std::int32_t>(CanBtrPresets.size());
+  const bool presetPair =
+      file.Gave("CanBaudrate") && BtrPresetOf(file.config.CanBaudrate) != nullptr;
   const std::vector<std::string_view> keys = CarriedKeys(file.config);
   return std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {
     return file.Gave(key) || (presetPair && (key == "CanBTR0" || key == "CanBTR1"));

@@ -174,10 +174,8 @@ class Parser {
                         UnknownKey,
                         {{std::string(key)}, {nearest}}});
     }
-    const auto earlier = std::find_if(m_result.given.begin(), m_result.given.end(),
-                                      [&](const ConfigKeyLine& g) { return g.key == field->key; });
-    if (earlier != m_result.given.end()) {
-      const std::string first = std::to_string(earlier->line);
+    if (const int earlier = m_result.LineOf(field->key); earlier != 0) {
+      const std::string first = std::to_string(earlier);
       return LineError({lineNumber,
                         "duplicate key " + std::string(key) + " (first on line " + first + ")",
                         "each key once", DuplicateKey, {{std::string(key)}, {first}}});

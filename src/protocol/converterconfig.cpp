@@ -36,12 +36,17 @@ void ApplyFactoryValues(ConverterConfig& c) {
   c.TranLength = 1;
 }
 
+const BtrPreset* BtrPresetOf(std::int32_t canBaudrate) {
+  if (canBaudrate < 1 || canBaudrate >= static_cast<std::int32_t>(CanBtrPresets.size()))
+    return nullptr;
+  return &CanBtrPresets[static_cast<std::size_t>(canBaudrate)];
+}
+
 bool ApplyBtrPreset(ConverterConfig& c) {
   if (c.CanBaudrate == 0) return false;
-  if (c.CanBaudrate > 0 && c.CanBaudrate < static_cast<std::int32_t>(CanBtrPresets.size())) {
-    const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(c.CanBaudrate)];
-    c.CanBTR0 = preset.btr0;
-    c.CanBTR1 = preset.btr1;
+  if (const BtrPreset* preset = BtrPresetOf(c.CanBaudrate)) {
+    c.CanBTR0 = preset->btr0;
+    c.CanBTR1 = preset->btr1;
   }
   return true;
 }

@@ -86,6 +86,10 @@ inline constexpr std::array<BtrPreset, 16> CanBtrPresets{{
     {"1000 K", "00", "14"},
 }};
 
+// The preset of a CanBaudrate list index 1..15; null for Custom (0) and
+// for an index outside the list.
+const BtrPreset* BtrPresetOf(std::int32_t canBaudrate);
+
 // Link speed of the configuration port for a device model, 0 for an index
 // the device list does not have.
 std::uint32_t LinkSpeedForDevice(std::int32_t deviceType);

@@ -55,8 +55,9 @@ TEST(ConfigFile, StandardInputHasTheSameLimit) {
 
 TEST(ConfigFile, LoadsOverTheFactoryValues) {
   test::TempDir dir;
-  const ConfigText loaded = LoadConfigFileOverFactory(
-      dir.Write("patch.ini", "[CORVANE]\nCanFrameType=1\nCanID=1FFFFFFF\n"));
+  const ConfigText loaded =
+      LoadConfigFile(dir.Write("patch.ini", "[CORVANE]\nCanFrameType=1\nCanID=1FFFFFFF\n"),
+                     FactoryConfig(Build::English));
   ASSERT_TRUE(loaded.Accepted());
   ConverterConfig expected = FactoryConfig(Build::English);
   expected.CanFrameType = 1;
