@@ -85,7 +85,7 @@ TEST_F(PortSharingTest, TheLockFileLastsAsLongAsTheExchange) {
   // make this test a holder that the program would turn away from.
   ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
       << cli->Output();
-  EXPECT_EQ(FileText(lock), test::LockText(cli->Pid()));
+  EXPECT_EQ(FileText(lock), test::HeldLockText(cli->Pid(), "corvane-cli"));
   EXPECT_TRUE(ExclusiveFlag(port));
 
   EXPECT_EQ(cli->WaitForExit(10s), kExitOk) << cli->Output();

@@ -167,7 +167,35 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
        {lock, EACCES, {}},
        {},
        "/dev/ttyUSB0 is busy: its lock file " + lock +
-           " cannot be read (Permission denied); if no program uses the port, remove that file"},
+           " cannot be read (Permission denied); if no program uses the port, remove it with "
+           "'sudo rm " +
+           lock + "'"},
+      {"an unreadable lock whose owner is known",
+       {lock, EACCES, {}, false, "alice"},
+       {},
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " (owner alice) cannot be read (Permission denied); if no program uses the port, "
+           "remove it with 'sudo rm " +
+           lock + "'"},
+      {"a left-over lock of another user",
+       {lock, 0, {}, true, "alice"},
+       {},
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " is left over (it names no running program), but only its owner alice may remove "
+           "it; remove it with 'sudo rm " +
+           lock + "' and try again"},
+      {"an exclusive mark and nobody to be seen",
+       {{}, 0, {}, false, {}, true},
+       {},
+       "/dev/ttyUSB0 is busy: it is marked for exclusive use (TIOCEXCL) and no program you can "
+       "see has it open \u2014 another user's program may hold it, or a program killed while it "
+       "held the port left the mark behind (a pseudo-terminal keeps it until the program that "
+       "made the terminal ends: restart that program); 'sudo corvane-cli read --port "
+       "/dev/ttyUSB0' names the holder, or takes a left-over mark back"},
+      {"an exclusive mark and a holder to be seen",
+       {{}, 0, {}, false, {}, true},
+       {{4242, "minicom"}},
+       "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242)"},
   };
   for (const BusyCase& c : cases) {
     EXPECT_EQ(DescribeOpenFailure(SerialError("/dev/ttyUSB0", c.busy),

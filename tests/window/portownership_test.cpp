@@ -113,11 +113,43 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
       {with(OpenFailureCause::Busy,
             [](OpenFailure& f) {
               f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}};
+              f.busy.lockOwner = "alice";
             }),
-       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 cannot be read. If no program "
-       "uses the port, remove that file.",
-       "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0。"
-       "如果没有程序在使用该串口，请删除该文件。"},
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 (owner alice) cannot be read. "
+       "If no program uses the port, remove it (sudo rm /var/lock/LCK..ttyUSB0).",
+       "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0（所有者 alice）。"
+       "如果没有程序在使用该串口，请删除该文件（sudo rm /var/lock/LCK..ttyUSB0）。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy = {"/var/lock/LCK..ttyUSB0", 0, {}};
+              f.busy.staleLock = true;
+              f.busy.lockOwner = "alice";
+            }),
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 is left over (it names no "
+       "running program), but only its owner alice may remove it. Remove it (sudo rm "
+       "/var/lock/LCK..ttyUSB0), then connect again.",
+       "/dev/ttyUSB0 正被占用：其锁文件 /var/lock/LCK..ttyUSB0 "
+       "是遗留文件（其中记录的程序已不在运行），"
+       "但只有其所有者 alice 可以删除它。请删除该文件（sudo rm "
+       "/var/lock/LCK..ttyUSB0）后重新连接。"},
+      {with(OpenFailureCause::Busy, [](OpenFailure& f) { f.busy.exclusiveMark = true; }),
+       "/dev/ttyUSB0 is busy: it is marked for exclusive use, and no program you can see has it "
+       "open. Another user's program may hold it, or a program killed while it held the port left "
+       "the mark behind (a pseudo-terminal keeps it until the program that made the terminal "
+       "ends: restart that program). sudo corvane-cli read --port /dev/ttyUSB0 names the holder, "
+       "or takes a left-over mark back.",
+       "/dev/ttyUSB0 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。"
+       "可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记"
+       "（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。"
+       "运行 sudo corvane-cli read --port /dev/ttyUSB0 可显示占用者，或收回遗留的标记。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy.exclusiveMark = true;
+              f.busy.holders = {{4242, "minicom"}};
+            }),
+       "/dev/ttyUSB0 is busy: minicom (PID 4242) has it open. Close that program, then connect "
+       "again.",
+       "/dev/ttyUSB0 正被占用：minicom（PID 4242）已打开它。请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
             [&](OpenFailure& f) {
               f.busy.holders = {{812, "ModemManager"}};
