@@ -8,11 +8,14 @@
 #include <QTest>
 #include <filesystem>
 
+#include "backgroundprocess.h"
+#include "lockreaders.h"
 #include "openfailuretext.h"
 #include "portdiscovery.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "tempdir.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 namespace corvane {
@@ -112,7 +115,8 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
             [](OpenFailure& f) {
-              f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}};
+              f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
+              f.busy.lockReadError = EACCES;
               f.busy.lockOwner = "alice";
             }),
        "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 (owner alice) cannot be read. "
@@ -121,7 +125,7 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "如果没有程序在使用该串口，请删除该文件（sudo rm /var/lock/LCK..ttyUSB0）。"},
       {with(OpenFailureCause::Busy,
             [](OpenFailure& f) {
-              f.busy = {"/var/lock/LCK..ttyUSB0", 0, {}};
+              f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
               f.busy.staleLock = true;
               f.busy.lockOwner = "alice";
             }),
@@ -263,6 +267,56 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
   EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("gone")));
   EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("not present")));
+}
+
+// Connected for longer than age-going readers (Qt) honour an untouched
+// lock: the window keeps the lock fresh from its event loop while nothing
+// is exchanged.
+TEST_F(PortOwnershipTest, AConnectedWindowKeepsItsLockFresh) {
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const std::string lock = LockPathOf(sim.PtyPath());
+  ASSERT_TRUE(test::QtRuleHonours(lock));
+  // As if the window had stood connected for 31 s without anyone touching
+  // the lock.
+  ASSERT_TRUE(test::Backdate(lock, std::chrono::seconds(31)));
+  ASSERT_FALSE(test::QtRuleHonours(lock));
+  EXPECT_TRUE(test::WaitUntil([&] { return test::QtRuleHonours(lock); }, std::chrono::seconds(10),
+                              [] { QTest::qWait(50); }));
+  EXPECT_TRUE(test::HdbReaderHonours(lock));
+  Connect();
+  EXPECT_FALSE(fs::exists(lock));
+}
+
+// pyserial opened beside the window (root opens past the exclusive mark)
+// reads the converter's replies away and leaves the terminal with a
+// wake-up count of zero. The exchange fails for want of an answer; the
+// adapter has not gone, and the COM list does not say it has.
+TEST_F(PortOwnershipTest, RepliesReadAwayByAnotherProgramAreNoGoneDevice) {
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_FAIL() << "needs Debian's python3";
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  test::BackgroundProcess thief;
+  ASSERT_TRUE(thief.Start({"/usr/bin/python3", "-c",
+                           "import sys, serial\n"
+                           "port = serial.Serial(sys.argv[1], 57600, timeout=0.01)\n"
+                           "print('open', flush=True)\n"
+                           "while True: port.read(64)\n",
+                           sim.PtyPath()}))
+      << thief.Error();
+  ASSERT_TRUE(test::WaitUntil([&] { return thief.Output().find("open") != std::string::npos; },
+                              std::chrono::seconds(10)))
+      << thief.Output();
+
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_FALSE(sheet->Port().DeviceGone());
+  EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("gone"))) << ComToolTip(1).toStdString();
+  thief.Stop();
 }
 
 }  // namespace
