@@ -55,6 +55,10 @@ struct Program {
   // What it prints when the port is refused to it while corvane-cli holds
   // it, as root; empty when root opens it anyway.
   const char* refusalAsRoot;
+  // Whether a user's corvane-cli is kept out while another user's copy of
+  // the program holds the port (its lock file or flock; nothing else shows
+  // another user's program).
+  bool keepsOtherUsersOut;
   std::function<std::vector<std::string>(const std::string& port)> command;
 };
 
@@ -70,30 +74,30 @@ std::string Join(const std::vector<std::string>& words) {
 
 const std::vector<Program>& Programs() {
   static const std::vector<Program> programs = {
-      {"minicom", "minicom", true, Lock::LockFile, "is locked",
+      {"minicom", "minicom", true, Lock::LockFile, "is locked", true,
        [](const std::string& port) {
          return std::vector<std::string>{"minicom", "-D", port, "-b", "57600"};
        }},
-      {"picocom", "picocom", true, Lock::Flock, "cannot lock",
+      {"picocom", "picocom", true, Lock::Flock, "cannot lock", true,
        [](const std::string& port) {
          return std::vector<std::string>{"picocom", "-b", "57600", port};
        }},
-      {"tio", "tio", true, Lock::Flock, "locked by another process",
+      {"tio", "tio", true, Lock::Flock, "locked by another process", true,
        [](const std::string& port) {
          return std::vector<std::string>{"tio", "-n", "-b", "57600", port};
        }},
-      {"socat", "socat", false, Lock::LockFile, "could not obtain lock",
+      {"socat", "socat", false, Lock::LockFile, "could not obtain lock", true,
        [](const std::string& port) {
          return std::vector<std::string>{
              "socat", "-u", "-L", LockPathOf(port), port + ",raw,echo=0", "/dev/null"};
        }},
-      {"python3", "python3-serial", false, Lock::Flock, "Could not exclusively lock port",
+      {"python3", "python3-serial", false, Lock::Flock, "Could not exclusively lock port", true,
        [](const std::string& port) {
          return std::vector<std::string>{kPython, "-c", kPySerialHolder, port, "exclusive"};
        }},
       // Plain pyserial takes no lock at all: root opens past the exclusive
       // mark, a user does not.
-      {"python3", "python3-serial", false, Lock::None, "",
+      {"python3", "python3-serial", false, Lock::None, "", false,
        [](const std::string& port) {
          return std::vector<std::string>{kPython, "-c", kPySerialHolder, port, "plain"};
        }},
@@ -159,8 +163,15 @@ class InteropTest : public testing::TestWithParam<Program> {
   }
 
   std::pair<int, std::string> RunCli(const std::vector<std::string>& args) {
+    return RunCli({}, args);
+  }
+
+  // corvane-cli run through `prefix` (setpriv as another user).
+  std::pair<int, std::string> RunCli(const std::vector<std::string>& prefix,
+                                     const std::vector<std::string>& args) {
     BackgroundProcess cli;
-    std::vector<std::string> argv{CORVANE_CLI_PATH};
+    std::vector<std::string> argv = prefix;
+    argv.push_back(CORVANE_CLI_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     EXPECT_TRUE(cli.Start(argv, {"XDG_CONFIG_HOME=" + m_home.Path()})) << cli.Error();
     const std::optional<int> status = cli.WaitForExit(20s);
@@ -194,6 +205,34 @@ TEST_P(InteropTest, TheProgramHoldsThePort) {
   if (GetParam().lock == Lock::LockFile) {
     EXPECT_EQ(ParseLockPid(lockBefore), holder->pid) << testing::PrintToString(lockBefore);
   }
+}
+
+// The same as two users: the program run by one, corvane-cli by another,
+// who cannot see the other's programs in /proc. Its lock file or flock
+// still keeps corvane-cli out; a program with neither is not seen, and
+// corvane-cli opens the port beside it.
+TEST_P(InteropTest, AnotherUsersProgramHoldsThePort) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+  ASSERT_EQ(::chmod(m_port.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(m_home.Path().c_str(), 0777), 0);
+  StartProgram({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  const std::optional<DeviceHolder> holder = WaitForHolder();
+  ASSERT_TRUE(holder) << m_program.Output();
+  const std::string lock = LockPathOf(m_port);
+  const std::string lockBefore = FileText(lock);
+
+  const auto [status, output] =
+      RunCli({"/usr/bin/setpriv", "--reuid=daemon", "--regid=daemon", "--clear-groups"},
+             {"read", "--port", m_port});
+  if (GetParam().keepsOtherUsersOut) {
+    EXPECT_EQ(status, kExitUsage) << output;
+    EXPECT_TRUE(Contains(output, m_port + " is busy")) << output;
+    EXPECT_FALSE(Contains(m_sim.Stderr(), "rx F7 F8")) << "nothing reached the converter";
+  } else {
+    EXPECT_EQ(status, kExitOk) << output;
+  }
+  EXPECT_TRUE(m_program.IsRunning() && !m_program.WaitForExit(0ms)) << m_program.Output();
+  EXPECT_EQ(FileText(lock), lockBefore) << "the program's lock file is left as it was";
 }
 
 // corvane-cli holds the port for a run of about three seconds (the first
