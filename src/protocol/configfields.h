@@ -59,6 +59,20 @@ inline const ConfigField* FindConfigField(std::string_view key) {
   return nullptr;
 }
 
+// True for a field held as hexadecimal text, false for an integer one.
+// `key` must be a key of the table, as must the keys below.
+inline bool IsHexField(std::string_view key) {
+  return std::holds_alternative<std::string ConverterConfig::*>(FindConfigField(key)->member);
+}
+
+// The value of an integer field, and the text of a hexadecimal one.
+inline std::int32_t IntFieldOf(const ConverterConfig& config, std::string_view key) {
+  return config.*std::get<std::int32_t ConverterConfig::*>(FindConfigField(key)->member);
+}
+inline const std::string& TextFieldOf(const ConverterConfig& config, std::string_view key) {
+  return config.*std::get<std::string ConverterConfig::*>(FindConfigField(key)->member);
+}
+
 // The bytes of a hexadecimal field: one for a bus timing register, two for
 // a dual-filter half, four for identifier, code and mask.
 inline int HexFieldBytes(std::string_view key) {

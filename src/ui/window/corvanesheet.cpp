@@ -54,6 +54,10 @@ ConverterConfig WithDeviceOf(ConverterConfig values, const ConverterConfig& devi
   return values;
 }
 
+// How often the held port's lock file is looked at while the window is
+// connected; the channel renews its time stamp when it is due.
+constexpr std::chrono::seconds kLockCheckInterval{5};
+
 }  // namespace
 
 CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
@@ -109,6 +113,16 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
+
+  // The window stays connected for hours without an exchange; other
+  // programs take a lock file that has not been touched for a while as
+  // left over, so the channel's lock is kept fresh from the event loop.
+  // During an exchange the worker's reads and writes do it.
+  auto* lockRefresh = new QTimer(this);
+  connect(lockRefresh, &QTimer::timeout, this, [this] {
+    if (!m_busy) m_port.KeepLockFresh();
+  });
+  lockRefresh->start(kLockCheckInterval);
 
   InitDialog();
 }
