@@ -58,7 +58,7 @@ QString WidestByte(const QFont& font) {
 CCanPage::CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("CAN"), parent) {
   BuildLayout();
-  FitTexts();
+  FinishLayout();
   UpdateData(false);
   ApplyControlRules();
 }

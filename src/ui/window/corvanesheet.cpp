@@ -40,6 +40,7 @@ namespace {
 constexpr int kButtonGap = 6;
 constexpr int kBottomEnglish = 48;
 constexpr int kBottomChinese = 36;
+constexpr int kButtonUnitsWide = 50;
 
 // Whether two records hold the same page values; the device bar's two
 // values are not the pages'.
@@ -75,7 +76,6 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_port.SetPortMap(portMap);
   InstallAccessibility();
   MarkAsApplicationWindow(*this);
-  setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
   m_deviceBar->SetConnectHandler(
@@ -165,7 +165,9 @@ void CCORVANESheet::InitDialog() {
 }
 
 void CCORVANESheet::LayOut() {
-  const DialogUnits du(font());
+  std::vector<TemplateWidth> buttonWidths;
+  for (const QPushButton* button : m_buttons) buttonWidths.push_back({button, kButtonUnitsWide});
+  const DialogUnits du = FittingDialogUnits(font(), buttonWidths);
   const int margin = du.X(4);
   const QSize barSize = m_deviceBar->sizeHint();
   const QSize tabsSize = m_tabs->sizeHint();
@@ -176,14 +178,17 @@ void CCORVANESheet::LayOut() {
   m_tabs->setGeometry(tabs);
 
   // The buttons in one row, right-aligned with the tabs.
-  const QSize buttonSize = du.Size(50, 14);
+  const QSize buttonSize = du.Size(kButtonUnitsWide, 14);
   int right = tabs.right() + 1;
   for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
     right -= buttonSize.width();
     (*it)->setGeometry(QRect(QPoint(right, tabs.bottom() + 1 + kButtonGap), buttonSize));
     right -= kButtonGap;
   }
-  const int bottom = m_build == Build::Chinese ? kBottomChinese : kBottomEnglish;
+  // At a larger font than the templates' the buttons need more than the
+  // fixed margin below the tabs.
+  const int bottom = std::max(m_build == Build::Chinese ? kBottomChinese : kBottomEnglish,
+                              buttonSize.height() + 2 * kButtonGap);
   setFixedSize(width, tabs.bottom() + 1 + bottom);
 }
 
@@ -559,6 +564,13 @@ CCORVANESheet::CommandScope::~CommandScope() {
   if (!m_sheet.m_closeWaiting) return;
   m_sheet.m_closeWaiting = false;
   QTimer::singleShot(0, &m_sheet, &QWidget::close);
+}
+
+void CCORVANESheet::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The desktop's font changed: the bar and the pages have placed their
+  // controls again; the window follows their sizes.
+  if (event->type() == QEvent::FontChange) LayOut();
 }
 
 void CCORVANESheet::keyPressEvent(QKeyEvent* event) {

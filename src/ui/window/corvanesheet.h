@@ -125,6 +125,7 @@ class CCORVANESheet : public QWidget {
  protected:
   // Enter runs Default, Esc runs Read; neither closes the window.
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Closing the window closes the port. A close asked for while a command
   // runs, its result box included, waits for its end. With unwritten
   // changes a close asks once, in the build's language: Write (connected)
