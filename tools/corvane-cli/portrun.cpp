@@ -1,14 +1,15 @@
 #include "portrun.h"
 
-#include "portdiagnostics.h"
-#include "serialcomm.h"
-#include "stopsignals.h"
+#include "portchannel.h"
 #include "tracingchannel.h"
 
 namespace corvane {
 
 std::string PortRun::Label() const {
-  if (resolved.source == PortSource::Path || resolved.device.empty()) return port;
+  // A path, and Windows' own COMn, say all there is to say.
+  if (resolved.source == PortSource::Path || resolved.source == PortSource::Windows ||
+      resolved.device.empty())
+    return port;
   return port + " (" + resolved.device + ")";
 }
 
@@ -48,32 +49,21 @@ int PortRun::ExitStatus() const {
 PortRun PlanPortRun(const CommandContext& c, const std::string& port) {
   PortRun run;
   run.port = port;
-  run.resolved = ResolvePortName(port, c.PortLookup());
+  run.resolved = ResolveCliPort(c, port);
   return run;
 }
 
 PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
                   const PortExchange& exchange) {
-  const PortMapLookup lookup = c.PortLookup();
   PortRun run = PlanPortRun(c, port);
-
-  // Ctrl-C, SIGTERM or a closed terminal end the exchange at once; the
-  // channel then closes the port and removes its lock file before the
-  // signal, let through again as `stop` goes, ends the program.
-  const StopSignals stop;
-  CSerialComm channel;
-  channel.SetPortMap(lookup);
-  channel.SetStopFd(stop.Fd());
-  channel.SetLockDirectory(c.environment.lockDirectory);
-  SerialError error;
-  if (!channel.Open(port, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error)) {
+  const OpenedPort opened = OpenCliPort(c, port, run.resolved, LinkSpeedForDevice(c.options.model));
+  if (!opened.channel) {
     run.outcome = PortOutcome::InvalidPort;
-    run.cause =
-        DescribeOpenFailure(DiagnoseOpenFailure(error, run.resolved, c.environment.deviceRoots));
+    run.cause = opened.failure;
     return run;
   }
-  TracingChannel tracing(channel, c.streams.err);
-  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : channel;
+  TracingChannel tracing(*opened.channel, c.streams.err);
+  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
   ConverterConfig config;
   ConfigProtocol protocol(link, config);
   if (probe && !protocol.ProbeDevice(c.options.model)) {

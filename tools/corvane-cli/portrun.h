@@ -29,7 +29,8 @@ struct PortRun {
   // failures: what went wrong beyond the outcome itself, may be empty.
   std::string cause;
 
-  // "COM1 (/dev/pts/3)" for a COM name, the path itself otherwise.
+  // "COM1 (/dev/pts/3)" for a COM name on Linux, the name itself for a
+  // path and on Windows.
   std::string Label() const;
   // "ok", "Communication Error!", "Device not connected!" or
   // "Invalid serial port! " followed by the cause; "nothing written: " or
@@ -58,12 +59,13 @@ struct ExchangeOutcome {
 using PortExchange =
     std::function<ExchangeOutcome(ConfigProtocol& protocol, ConverterConfig& config)>;
 
-// Resolves `port` as the channel will (for the label), opens it, runs the
-// connect probe when `probe` is set, then `exchange`. With --trace every
-// frame goes to the error stream. Prints nothing else: what to say about
-// the outcome is the caller's. SIGHUP, SIGINT and SIGTERM are held back
-// while the port is open; one that comes ends the exchange, and the program
-// once the port is closed and its lock file removed.
+// Resolves `port` as the channel will (for the label), opens it
+// (portchannel.h), runs the connect probe when `probe` is set, then
+// `exchange`. With --trace every frame goes to the error stream. Prints
+// nothing else: what to say about the outcome is the caller's. On Linux,
+// SIGHUP, SIGINT and SIGTERM are held back while the port is open; one that
+// comes ends the exchange, and the program once the port is closed and its
+// lock file removed.
 PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
                   const PortExchange& exchange);
 
