@@ -14,7 +14,7 @@ namespace {
 
 using CommandFunction = int (*)(const CommandContext&);
 
-constexpr std::string_view kPortOptions = "--port --model --probe --trace";
+constexpr std::string_view kPortOptions = "--port --jobs --model --probe --trace";
 
 struct Command {
   std::string_view name;
@@ -26,7 +26,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"read", RunRead, kPortOptions},
-    {"write", RunWrite, "--port --model --probe --trace --base --verify --strict"},
+    {"write", RunWrite, "--port --jobs --model --probe --trace --base --verify --strict"},
     {"probe", RunProbe, kPortOptions},
     {"default", RunDefault, ""},
     {"encode", RunEncode, ""},

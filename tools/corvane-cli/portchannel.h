@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "bytechannel.h"
@@ -15,8 +16,17 @@
 
 namespace corvane {
 
+// How the ports of one command are reached: the port map as it stood
+// when the command began (so that several ports running at once read no
+// settings file, and all agree), and the descriptor that says the program
+// is stopping (stoprequests.h).
+struct PortAccess {
+  PortMapLookup lookup;
+  int stopFd = -1;  // readable once a stop signal has come; -1 for none
+};
+
 // The device that `port` stands for, as OpenCliPort will open it.
-ResolvedPort ResolveCliPort(const CommandContext& c, const std::string& port);
+ResolvedPort ResolveCliPort(const std::string& port, const PortMapLookup& lookup);
 
 struct OpenedPort {
   std::unique_ptr<ByteChannel> channel;  // null when the port could not be opened
@@ -25,10 +35,11 @@ struct OpenedPort {
 
 // Opens `port` (resolved by ResolveCliPort) at `baudRate`, 8 data bits, no
 // parity, one stop bit, for one exchange; destroying the channel closes
-// it. On Linux, SIGHUP, SIGINT and SIGTERM are held back while the channel
-// lives; one that comes ends its reads and writes at once, and the program
-// once the port is closed and its lock file removed.
-OpenedPort OpenCliPort(const CommandContext& c, const std::string& port,
-                       const ResolvedPort& resolved, std::uint32_t baudRate);
+// it. On Linux the port is held under its lock file, and once
+// `access.stopFd` is readable every wait on it ends at once. Warnings about
+// the port, in whole lines, go to `warnings` (this port's error stream).
+OpenedPort OpenCliPort(const CommandContext& c, const PortAccess& access, const std::string& port,
+                       const ResolvedPort& resolved, std::uint32_t baudRate,
+                       std::ostream& warnings);
 
 }  // namespace corvane

@@ -1,6 +1,8 @@
 #include "portrun.h"
 
-#include "portchannel.h"
+#include <map>
+
+#include "portmapstore.h"
 #include "tracingchannel.h"
 
 namespace corvane {
@@ -46,23 +48,33 @@ int PortRun::ExitStatus() const {
   return kExitUsage;
 }
 
-PortRun PlanPortRun(const CommandContext& c, const std::string& port) {
+PortMapLookup PortMapSnapshot(const CommandContext& c) {
+  if (c.environment.portMap == nullptr) return {};
+  return [entries = c.environment.portMap->Entries()](int comNumber) -> std::optional<std::string> {
+    const auto found = entries.find(comNumber);
+    if (found == entries.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+PortRun PlanPortRun(const std::string& port, const PortMapLookup& lookup) {
   PortRun run;
   run.port = port;
-  run.resolved = ResolveCliPort(c, port);
+  run.resolved = ResolveCliPort(port, lookup);
   return run;
 }
 
-PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
-                  const PortExchange& exchange) {
-  PortRun run = PlanPortRun(c, port);
-  const OpenedPort opened = OpenCliPort(c, port, run.resolved, LinkSpeedForDevice(c.options.model));
+PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::string& port,
+                  bool probe, const PortTrace& trace, const PortExchange& exchange) {
+  PortRun run = PlanPortRun(port, access.lookup);
+  const OpenedPort opened =
+      OpenCliPort(c, access, port, run.resolved, LinkSpeedForDevice(c.options.model), trace.stream);
   if (!opened.channel) {
     run.outcome = PortOutcome::InvalidPort;
     run.cause = opened.failure;
     return run;
   }
-  TracingChannel tracing(*opened.channel, c.streams.err);
+  TracingChannel tracing(*opened.channel, trace.stream, trace.prefix);
   ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
   ConverterConfig config;
   ConfigProtocol protocol(link, config);

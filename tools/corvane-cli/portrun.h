@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "clicommand.h"
 #include "configprotocol.h"
+#include "portchannel.h"
 #include "portname.h"
 
 namespace corvane {
@@ -39,9 +41,13 @@ struct PortRun {
   int ExitStatus() const;
 };
 
+// The port map of `c` read once: a lookup that answers from what the file
+// held now. Empty without a port map.
+PortMapLookup PortMapSnapshot(const CommandContext& c);
+
 // A run not yet made: the port and the device it stands for (as the channel
 // will resolve it), outcome Ok.
-PortRun PlanPortRun(const CommandContext& c, const std::string& port);
+PortRun PlanPortRun(const std::string& port, const PortMapLookup& lookup);
 
 // What an exchange on one port came to.
 struct ExchangeOutcome {
@@ -59,14 +65,21 @@ struct ExchangeOutcome {
 using PortExchange =
     std::function<ExchangeOutcome(ConfigProtocol& protocol, ConverterConfig& config)>;
 
-// Resolves `port` as the channel will (for the label), opens it
-// (portchannel.h), runs the connect probe when `probe` is set, then
-// `exchange`. With --trace every frame goes to the error stream. Prints
-// nothing else: what to say about the outcome is the caller's. On Linux,
-// SIGHUP, SIGINT and SIGTERM are held back while the port is open; one that
-// comes ends the exchange, and the program once the port is closed and its
-// lock file removed.
-PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
-                  const PortExchange& exchange);
+// Where one port's --trace goes, and what each of its lines starts with
+// ("COM1: " when several ports share the stream, else nothing).
+struct PortTrace {
+  std::ostream& stream;
+  std::string prefix;
+};
+
+// Opens `port` (resolved through `access.lookup`; portchannel.h), runs the
+// connect probe when `probe` is set, then `exchange`; closes the port (and
+// on Linux removes its lock file) before it returns. With --trace every frame goes to `trace`.
+// Prints nothing else: what to say about the outcome is the caller's. Once
+// `access.stopFd` is readable every wait on the port ends at once, so the
+// exchange fails quickly; the caller, which holds the stop signals back,
+// decides what then happens.
+PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::string& port,
+                  bool probe, const PortTrace& trace, const PortExchange& exchange);
 
 }  // namespace corvane

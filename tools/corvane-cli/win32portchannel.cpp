@@ -31,27 +31,28 @@ std::string Advice(int osError) {
 
 // CORVANE_COMn points a COM name at a device on Linux; here it would be
 // misleading to let it pass unremarked.
-void WarnAboutLinuxVariable(const CommandContext& c, const ResolvedPort& resolved) {
+void WarnAboutLinuxVariable(std::ostream& warnings, const ResolvedPort& resolved) {
   const std::string variable = "CORVANE_COM" + std::to_string(resolved.comNumber);
   const char* value = std::getenv(variable.c_str());
   if (value == nullptr || *value == '\0') return;
-  c.streams.err << "corvane-cli: warning: " << variable << " is set, but only Linux reads it; COM"
-                << resolved.comNumber << " is Windows' own " << resolved.device << "\n";
+  warnings << "corvane-cli: warning: " << variable << " is set, but only Linux reads it; COM"
+           << resolved.comNumber << " is Windows' own " << resolved.device << "\n";
 }
 
 }  // namespace
 
-ResolvedPort ResolveCliPort(const CommandContext&, const std::string& port) {
+ResolvedPort ResolveCliPort(const std::string& port, const PortMapLookup&) {
   return ResolveWindowsPortName(port);
 }
 
-OpenedPort OpenCliPort(const CommandContext& c, const std::string& port,
-                       const ResolvedPort& resolved, std::uint32_t baudRate) {
+OpenedPort OpenCliPort(const CommandContext&, const PortAccess&, const std::string& port,
+                       const ResolvedPort& resolved, std::uint32_t baudRate,
+                       std::ostream& warnings) {
   if (resolved.source == PortSource::NoPort) {
     return {nullptr, port + ": names no port" + kDash + "the ports are COM1 to COM" +
                          std::to_string(kLastWindowsCom) + " (or \\\\.\\COMn)"};
   }
-  WarnAboutLinuxVariable(c, resolved);
+  WarnAboutLinuxVariable(warnings, resolved);
   auto channel = std::make_unique<Win32SerialComm>();
   SerialError error;
   if (!channel->Open(resolved.device, baudRate, 8, NOPARITY, ONESTOPBIT, &error))
