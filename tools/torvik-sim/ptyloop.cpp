@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "hexbytes.h"
+#include "hextext.h"
 #include "requestparser.h"
 #include "simconverter.h"
 #include "transmitplan.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "hexbytes.h"
+#include "hextext.h"
 
 namespace corvane::sim {
 namespace {
