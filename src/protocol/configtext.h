@@ -10,8 +10,8 @@
 //   CanID=00 00 00 00
 //   ...
 //
-// One Key=Value line per field in profile order, then the five fields that
-// are not stored. Integers in decimal, hexadecimal fields as upper-case
+// One Key=Value line per field in profile order, the custom-mask flag and
+// the filter halves last. Integers in decimal, hexadecimal fields as upper-case
 // two-digit bytes. Blank lines and comment lines (';' or '#') may stand
 // anywhere.
 #pragma once

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "childprocess.h"
 
@@ -161,6 +163,30 @@ void SimProcess::CloseFds() {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
+}
+
+std::vector<TraceLine> ParseTrace(const std::string& trace) {
+  std::vector<TraceLine> lines;
+  std::istringstream stream(trace);
+  for (std::string line; std::getline(stream, line);) {
+    long long ms = 0;
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "[ %lld ms] %n", &ms, &consumed) != 1 || consumed == 0) continue;
+    lines.push_back({ms, line.substr(static_cast<std::size_t>(consumed))});
+  }
+  return lines;
+}
+
+std::optional<long long> FirstInTrace(const std::vector<TraceLine>& trace,
+                                      const std::string& start) {
+  for (const TraceLine& line : trace)
+    if (line.text.rfind(start, 0) == 0) return line.ms;
+  return std::nullopt;
+}
+
+long long MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace corvane::test

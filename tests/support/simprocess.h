@@ -57,6 +57,24 @@ class SimProcess {
   std::string m_error;
 };
 
+// One line of a simulator's --trace: "[   12345 ms] rx F7 F8 03 01 AA A7".
+struct TraceLine {
+  long long ms = 0;  // the time stamp (with --trace-monotonic: the machine's monotonic clock)
+  std::string text;  // "rx F7 F8 03 01 AA A7"
+};
+
+// The time-stamped lines of a trace, in order; other lines are left out.
+std::vector<TraceLine> ParseTrace(const std::string& trace);
+
+// The time of the first line of `trace` that starts with `start`; nullopt
+// when there is none.
+std::optional<long long> FirstInTrace(const std::vector<TraceLine>& trace,
+                                      const std::string& start);
+
+// The machine's monotonic clock in milliseconds, as --trace-monotonic
+// stamps it.
+long long MonotonicMs();
+
 // How many frames of one kind a simulator's --trace shows ("rx F7 F8 03").
 inline int CountInTrace(const std::string& trace, const std::string& frame) {
   int count = 0;

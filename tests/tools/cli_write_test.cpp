@@ -285,12 +285,13 @@ TEST_F(CliSimTest, VerifyComparesEveryFieldReadBack) {
   EXPECT_EQ(lostLines[2], "TranSpace: wrote 300, converter holds 44");
   EXPECT_EQ(lostLines[3], "CanID: wrote 00 00 08 01, converter holds 00 00 00 01");
 
-  // a converter whose write does not take, on one of two ports
+  // a converter whose write does not take, on one of two ports, worked one
+  // at a time so that the order of the lines is fixed
   const std::string forgetful = StartSim({"--forget-writes"});
   const std::string good = StartSim({});
-  const CliRun batch =
-      Cli({"write", "-", "--verify", "--base", "factory", "--port", forgetful, "--port", good},
-          "[CORVANE]\nTranSpace=7\nSerialBaudrate=9\n");
+  const CliRun batch = Cli({"write", "-", "--verify", "--base", "factory", "--jobs", "1", "--port",
+                            forgetful, "--port", good},
+                           "[CORVANE]\nTranSpace=7\nSerialBaudrate=9\n");
   EXPECT_EQ(batch.code, kExitCommunication);
   const std::vector<std::string> lines = test::Lines(batch.err);
   EXPECT_EQ(lines, (std::vector<std::string>{

@@ -206,7 +206,8 @@ TEST(ParseSimOptions, ReadsEveryOption) {
                                     "--flood",
                                     "1000",
                                     "--forget-writes",
-                                    "--trace"});
+                                    "--trace",
+                                    "--trace-monotonic"});
   ASSERT_EQ(r.error, "");
   const SimOptions& o = r.options;
   EXPECT_EQ(o.model, SimModel::TorvikB);
@@ -227,6 +228,7 @@ TEST(ParseSimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.flood, 1000u);
   EXPECT_TRUE(o.forgetWrites);
   EXPECT_TRUE(o.trace);
+  EXPECT_TRUE(o.traceMonotonic);
 }
 
 TEST(ParseSimOptions, DefaultsToAFactoryTorvikAWithoutFaults) {
@@ -249,7 +251,7 @@ TEST(ParseSimOptions, HelpStopsReading) {
   for (std::string_view option :
        {"--silent", "--ignore", "--pieces", "--piece-gap", "--bad-check", "--ack-command",
         "--ack-marker", "--stray", "--stray-every", "--delay", "--wire", "--vanish-after",
-        "--flood", "--forget-writes", "--trace", "--model", "--block"}) {
+        "--flood", "--forget-writes", "--trace", "--trace-monotonic", "--model", "--block"}) {
     EXPECT_NE(SimUsage().find(option), std::string_view::npos) << option;
   }
 }
@@ -282,6 +284,7 @@ const BadArgsCase kBadArgs[] = {
     {"ZeroFlood", {"--flood", "0"}, "--flood"},
     {"GapWithoutPieces", {"--piece-gap", "10"}, "--piece-gap"},
     {"EveryWithoutStray", {"--stray-every"}, "--stray-every"},
+    {"MonotonicWithoutTrace", {"--trace-monotonic"}, "--trace-monotonic"},
 };
 
 class BadArgsTest : public testing::TestWithParam<BadArgsCase> {};

@@ -256,6 +256,22 @@ TEST_F(TorvikSimTest, TraceShowsFramesBothWays) {
   EXPECT_NE(trace.find("ms] rx skipped 01 02"), std::string::npos) << trace;
 }
 
+TEST_F(TorvikSimTest, MonotonicTraceStampsShareTheMachinesClock) {
+  Begin({"--trace", "--trace-monotonic"}, true);
+  const long long before = test::MonotonicMs();
+  EXPECT_EQ(Exchange(kRead, 33), kFactoryReply);
+  const long long after = test::MonotonicMs();
+  ASSERT_EQ(m_sim.Stop(), 0);
+  const std::vector<test::TraceLine> trace = test::ParseTrace(m_sim.Stderr());
+  const std::optional<long long> request = test::FirstInTrace(trace, "rx F7 F8 03 01 AA A7");
+  const std::optional<long long> reply = test::FirstInTrace(trace, "tx F7 F8 03 1C");
+  ASSERT_TRUE(request && reply) << m_sim.Stderr();
+  // Stamped on this process's clock: within the exchange as the test saw it.
+  EXPECT_LE(before, *request);
+  EXPECT_LE(*request, *reply);
+  EXPECT_LE(*reply, after);
+}
+
 TEST_F(TorvikSimTest, NoTraceWithoutTheOption) {
   Begin({}, true);
   EXPECT_EQ(Exchange(kRead, 33), kFactoryReply);

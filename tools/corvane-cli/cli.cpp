@@ -7,14 +7,14 @@
 
 #include "clicommand.h"
 #include "fdoutput.h"
-#include "portmap.h"
+#include "portmapstore.h"
 
 namespace corvane {
 namespace {
 
 using CommandFunction = int (*)(const CommandContext&);
 
-constexpr std::string_view kPortOptions = "--port --model --probe --trace";
+constexpr std::string_view kPortOptions = "--port --jobs --model --probe --trace";
 
 struct Command {
   std::string_view name;
@@ -26,7 +26,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"read", RunRead, kPortOptions},
-    {"write", RunWrite, "--port --model --probe --trace --base --verify --strict"},
+    {"write", RunWrite, "--port --jobs --model --probe --trace --base --verify --strict"},
     {"probe", RunProbe, kPortOptions},
     {"default", RunDefault, ""},
     {"encode", RunEncode, ""},
@@ -76,8 +76,9 @@ int CheckOutput(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 PortMapLookup CommandContext::PortLookup() const {
-  if (environment.portMap == nullptr) return {};
-  return MakePortMapLookup(*environment.portMap);
+  const PortMapStore* map = environment.portMap;
+  if (map == nullptr) return {};
+  return [map](int comNumber) { return map->Lookup(comNumber); };
 }
 
 bool CommandContext::ExpectArgs(std::size_t count) const {

@@ -1,5 +1,6 @@
 #include "clioptions.h"
 
+#include <charconv>
 #include <ostream>
 
 namespace corvane {
@@ -53,7 +54,9 @@ Serial ports on this machine:
 Options:
   --port PORT       COM1 to COM8, or a device path (default COM1). Give it
                     several times to read, write or probe several
-                    converters one after the other
+                    converters at once
+  --jobs N          with several --port: work on at most N ports at once
+                    (default: all of them)
   --model A|B       TORVIK-A (57600 bit/s link) or TORVIK-B (19200 bit/s);
                     default A
   --probe           run the connect probe before read or write
@@ -94,10 +97,12 @@ with those it does (read prints which ones it sends), a DeviceType other
 than --model. Reading several ports prints one section per port, each
 after a comment line "; PORT".
 
-Several ports: each port is opened, used and closed before the next.
-Standard error shows "PORT (DEVICE): reading..." while each one works,
-then "Summary:" and a line per port: ok, Communication Error!, Device not
-connected! or Invalid serial port! with the cause.
+Several ports: all are worked at once (--jobs N: N at a time), each on
+its own channel and lock; two names for one device are worked one after
+the other. Standard error shows "PORT (DEVICE): reading..." as each one
+starts, then "Summary:" and a line per port in --port order: ok,
+Communication Error!, Device not connected! or Invalid serial port! with
+the cause. read prints its sections in --port order.
 
 Ports: COMn is the device named by the environment variable CORVANE_COMn,
 else the per-user port map (section [Ports] of
@@ -173,6 +178,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.base = *v;
+    } else if (arg == "--jobs") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      std::size_t jobs = 0;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), jobs);
+      if (ec != std::errc{} || end != v->data() + v->size() || jobs == 0) {
+        UsageError(err, "--jobs takes a number of ports of at least 1, not '" + *v + "'");
+        return std::nullopt;
+      }
+      options.jobs = jobs;
     } else if (arg == "--rate") {
       const auto v = value();
       if (!v) return std::nullopt;

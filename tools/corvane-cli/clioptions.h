@@ -22,6 +22,9 @@ struct CliOptions {
   std::optional<std::string> base;  // --base (write): factory or converter
   bool verify = false;              // --verify (write)
   bool strict = false;              // --strict (write)
+  // --jobs: how many ports read, write or probe work on at once; all
+  // when not given
+  std::optional<std::size_t> jobs;
 
   // filter --accept LIST [--frame std|ext] [--mode single|dual]
   std::optional<std::string> accept;

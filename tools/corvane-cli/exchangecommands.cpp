@@ -1,5 +1,5 @@
 // read, write and probe: the commands that talk to converters, on one port
-// or on several one after the other.
+// or on several at once.
 #include <algorithm>
 #include <ostream>
 
@@ -8,62 +8,10 @@
 #include "configfilerules.h"
 #include "recordrules.h"
 #include "configtext.h"
-#include "portrun.h"
+#include "portbatch.h"
 
 namespace corvane {
 namespace {
-
-// The exchange for one port; `several` tells it that more ports share the
-// output, so what it prints must say which port it is about.
-using PortCommand = std::function<ExchangeOutcome(ConfigProtocol&, ConverterConfig&,
-                                                  const std::string& port, bool several)>;
-
-// One port: the messages the tool has always printed. Several: a progress
-// line per port while it works and a summary at the end; the exit status
-// is the worst of the ports' (2 over 1 over 0).
-int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const PortCommand& command) {
-  const std::vector<std::string> ports = c.options.PortsOrDefault();
-  std::ostream& err = c.streams.err;
-  if (ports.size() == 1) {
-    const PortRun run = RunOnPort(c, ports[0], probe, [&](ConfigProtocol& p, ConverterConfig& r) {
-      return command(p, r, ports[0], false);
-    });
-    switch (run.outcome) {
-      case PortOutcome::Ok:
-      case PortOutcome::Differs:  // the fields that differ are printed already
-        break;
-      case PortOutcome::InvalidPort:
-        err << "Invalid serial port!\n" << run.cause << "\n";
-        break;
-      case PortOutcome::CommunicationError:
-        err << "Communication Error!\n";
-        if (!run.cause.empty()) err << "corvane-cli: " << run.cause << "\n";
-        break;
-      case PortOutcome::NotConnected:
-        err << run.ResultText() << "\n";
-        break;
-      case PortOutcome::Refused:
-        err << "corvane-cli: " << run.ResultText() << "\n";
-        break;
-    }
-    return run.ExitStatus();
-  }
-
-  std::vector<PortRun> runs;
-  for (const std::string& port : ports) {
-    err << PlanPortRun(c, port).Label() << ": " << doing << "...\n" << std::flush;
-    runs.push_back(RunOnPort(c, port, probe, [&](ConfigProtocol& p, ConverterConfig& r) {
-      return command(p, r, port, true);
-    }));
-  }
-  err << "Summary:\n";
-  int status = kExitOk;
-  for (const PortRun& run : runs) {
-    err << "  " << run.Label() << ": " << run.ResultText() << "\n";
-    status = std::max(status, run.ExitStatus());
-  }
-  return status;
-}
 
 std::string ModelName(std::int32_t deviceType) {
   switch (deviceType) {
@@ -120,18 +68,17 @@ ExchangeOutcome VerifyWrite(ConfigProtocol& protocol, ConverterConfig& config, s
 
 int RunRead(const CommandContext& c) {
   if (!c.ExpectArgs(0)) return kExitUsage;
-  bool first = true;
-  return RunOnPorts(c, "reading", c.options.probe,
-                    [&](ConfigProtocol& protocol, ConverterConfig& config, const std::string& port,
-                        bool several) -> ExchangeOutcome {
-                      config.DeviceType = c.options.model;
-                      if (!protocol.ReadConfig()) return false;
-                      if (const auto com = ParseComName(port)) config.ConfigPort = *com - 1;
-                      if (several) c.streams.out << (first ? "" : "\n") << "; " << port << "\n";
-                      first = false;
-                      c.streams.out << FormatConfigText(RecordForFile(config)) << std::flush;
-                      return true;
-                    });
+  return RunOnPorts(
+      c, "reading", c.options.probe,
+      [&](ConfigProtocol& protocol, ConverterConfig& config, PortIo& io) -> ExchangeOutcome {
+        config.DeviceType = c.options.model;
+        if (!protocol.ReadConfig()) return false;
+        if (const auto com = ParseComName(io.port)) config.ConfigPort = *com - 1;
+        if (io.several) io.out << "; " << io.port << "\n";
+        io.out << FormatConfigText(RecordForFile(config)) << std::flush;
+        return true;
+      },
+      "\n");
 }
 
 int RunWrite(const CommandContext& c) {
@@ -161,9 +108,9 @@ int RunWrite(const CommandContext& c) {
 
   return RunOnPorts(
       c, "writing", c.options.probe,
-      [&](ConfigProtocol& protocol, ConverterConfig& config, const std::string& port,
-          bool several) -> ExchangeOutcome {
-        const std::string label = several ? PlanPortRun(c, port).Label() + ": " : "";
+      [&](ConfigProtocol& protocol, ConverterConfig& config, PortIo& io) -> ExchangeOutcome {
+        std::ostream& err = io.err;
+        const std::string& label = io.label;
         if (!patch) {
           config = checked.config;
         } else {
@@ -189,10 +136,9 @@ int RunWrite(const CommandContext& c) {
 int RunProbe(const CommandContext& c) {
   if (!c.ExpectArgs(0)) return kExitUsage;
   return RunOnPorts(c, "probing", true,
-                    [&](ConfigProtocol&, ConverterConfig&, const std::string& port,
-                        bool several) -> ExchangeOutcome {
-                      if (several) c.streams.out << port << ": ";
-                      c.streams.out << "Device connected.\n" << std::flush;
+                    [&](ConfigProtocol&, ConverterConfig&, PortIo& io) -> ExchangeOutcome {
+                      if (io.several) io.out << io.port << ": ";
+                      io.out << "Device connected.\n" << std::flush;
                       return true;
                     });
 }

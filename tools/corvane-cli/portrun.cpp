@@ -1,8 +1,10 @@
 #include "portrun.h"
 
+#include <map>
+
 #include "portdiagnostics.h"
+#include "portmapstore.h"
 #include "serialcomm.h"
-#include "stopsignals.h"
 #include "tracingchannel.h"
 
 namespace corvane {
@@ -45,25 +47,28 @@ int PortRun::ExitStatus() const {
   return kExitUsage;
 }
 
-PortRun PlanPortRun(const CommandContext& c, const std::string& port) {
+PortMapLookup PortMapSnapshot(const CommandContext& c) {
+  if (c.environment.portMap == nullptr) return {};
+  return [entries = c.environment.portMap->Entries()](int comNumber) -> std::optional<std::string> {
+    const auto found = entries.find(comNumber);
+    if (found == entries.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+PortRun PlanPortRun(const std::string& port, const PortMapLookup& lookup) {
   PortRun run;
   run.port = port;
-  run.resolved = ResolvePortName(port, c.PortLookup());
+  run.resolved = ResolvePortName(port, lookup);
   return run;
 }
 
-PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
-                  const PortExchange& exchange) {
-  const PortMapLookup lookup = c.PortLookup();
-  PortRun run = PlanPortRun(c, port);
-
-  // Ctrl-C, SIGTERM or a closed terminal end the exchange at once; the
-  // channel then closes the port and removes its lock file before the
-  // signal, let through again as `stop` goes, ends the program.
-  const StopSignals stop;
+PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::string& port,
+                  bool probe, const PortTrace& trace, const PortExchange& exchange) {
+  PortRun run = PlanPortRun(port, access.lookup);
   CSerialComm channel;
-  channel.SetPortMap(lookup);
-  channel.SetStopFd(stop.Fd());
+  channel.SetPortMap(access.lookup);
+  channel.SetStopFd(access.stopFd);
   channel.SetLockDirectory(c.environment.lockDirectory);
   SerialError error;
   if (!channel.Open(port, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error)) {
@@ -72,7 +77,7 @@ PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
         DescribeOpenFailure(DiagnoseOpenFailure(error, run.resolved, c.environment.deviceRoots));
     return run;
   }
-  TracingChannel tracing(channel, c.streams.err);
+  TracingChannel tracing(channel, trace.stream, trace.prefix);
   ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : channel;
   ConverterConfig config;
   ConfigProtocol protocol(link, config);

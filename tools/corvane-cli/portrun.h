@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "clicommand.h"
@@ -38,9 +39,22 @@ struct PortRun {
   int ExitStatus() const;
 };
 
+// How the ports of one command are reached: the port map as it stood
+// when the command began (so that several ports running at once read no
+// settings file, and all agree), and the descriptor that says the program
+// is stopping.
+struct PortAccess {
+  PortMapLookup lookup;
+  int stopFd = -1;  // readable once a stop signal has come; -1 for none
+};
+
+// The port map of `c` read once: a lookup that answers from what the file
+// held now. Empty without a port map.
+PortMapLookup PortMapSnapshot(const CommandContext& c);
+
 // A run not yet made: the port and the device it stands for (as the channel
 // will resolve it), outcome Ok.
-PortRun PlanPortRun(const CommandContext& c, const std::string& port);
+PortRun PlanPortRun(const std::string& port, const PortMapLookup& lookup);
 
 // What an exchange on one port came to.
 struct ExchangeOutcome {
@@ -58,13 +72,21 @@ struct ExchangeOutcome {
 using PortExchange =
     std::function<ExchangeOutcome(ConfigProtocol& protocol, ConverterConfig& config)>;
 
-// Resolves `port` as the channel will (for the label), opens it, runs the
-// connect probe when `probe` is set, then `exchange`. With --trace every
-// frame goes to the error stream. Prints nothing else: what to say about
-// the outcome is the caller's. SIGHUP, SIGINT and SIGTERM are held back
-// while the port is open; one that comes ends the exchange, and the program
-// once the port is closed and its lock file removed.
-PortRun RunOnPort(const CommandContext& c, const std::string& port, bool probe,
-                  const PortExchange& exchange);
+// Where one port's --trace goes, and what each of its lines starts with
+// ("COM1: " when several ports share the stream, else nothing).
+struct PortTrace {
+  std::ostream& stream;
+  std::string prefix;
+};
+
+// Opens `port` (resolved through `access.lookup`), runs the connect probe
+// when `probe` is set, then `exchange`; closes the port and removes its
+// lock file before it returns. With --trace every frame goes to `trace`.
+// Prints nothing else: what to say about the outcome is the caller's. Once
+// `access.stopFd` is readable every wait on the port ends at once, so the
+// exchange fails quickly; the caller, which holds the stop signals back,
+// decides what then happens.
+PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::string& port,
+                  bool probe, const PortTrace& trace, const PortExchange& exchange);
 
 }  // namespace corvane

@@ -27,9 +27,10 @@ void TracingChannel::Print(const char* direction, std::span<const std::uint8_t> 
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%10.3f ms ", elapsed.count());
-  m_trace << stamp << direction;
-  if (!bytes.empty()) m_trace << ' ' << FormatHexBytes(bytes);
-  m_trace << '\n' << std::flush;
+  std::string line = m_prefix + stamp + direction;
+  if (!bytes.empty()) line += ' ' + FormatHexBytes(bytes);
+  line += '\n';
+  m_trace << line << std::flush;
 }
 
 }  // namespace corvane

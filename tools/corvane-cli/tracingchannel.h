@@ -1,9 +1,12 @@
 // A channel that passes everything on and prints each frame sent and each
-// piece received, in hex with a millisecond timestamp, for --trace.
+// piece received, in hex with a millisecond timestamp, for --trace. Each
+// line starts with a prefix (the port's name when several ports share the
+// stream) and is written whole.
 #pragma once
 
 #include <chrono>
 #include <ostream>
+#include <string>
 
 #include "bytechannel.h"
 
@@ -11,8 +14,11 @@ namespace corvane {
 
 class TracingChannel : public ByteChannel {
  public:
-  TracingChannel(ByteChannel& inner, std::ostream& trace)
-      : m_inner(inner), m_trace(trace), m_start(std::chrono::steady_clock::now()) {}
+  TracingChannel(ByteChannel& inner, std::ostream& trace, std::string prefix = {})
+      : m_inner(inner),
+        m_trace(trace),
+        m_prefix(std::move(prefix)),
+        m_start(std::chrono::steady_clock::now()) {}
 
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
   void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
@@ -22,6 +28,7 @@ class TracingChannel : public ByteChannel {
 
   ByteChannel& m_inner;
   std::ostream& m_trace;
+  std::string m_prefix;
   std::chrono::steady_clock::time_point m_start;
 };
 

@@ -69,7 +69,11 @@ struct ScheduledWrite {
 class PtySimulator {
  public:
   PtySimulator(const SimOptions& options, std::ostream& trace)
-      : m_options(options), m_converter(options), m_trace(trace), m_start(Clock::now()) {}
+      : m_options(options),
+        m_converter(options),
+        m_trace(trace),
+        // steady_clock is CLOCK_MONOTONIC, whose zero every process shares.
+        m_start(options.traceMonotonic ? Clock::time_point{} : Clock::now()) {}
 
   int Run(std::ostream& out);
 

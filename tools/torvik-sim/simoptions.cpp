@@ -46,6 +46,9 @@ Faults:
 Other:
   --trace              log frames received and sent, in hex with a
                        millisecond time stamp, on standard error
+  --trace-monotonic    time stamps in milliseconds of the machine's
+                       monotonic clock (CLOCK_MONOTONIC), the same for every
+                       process, instead of since the simulator's start
   --help               show this text
 )";
 
@@ -130,8 +133,13 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
        }},
   };
   const std::pair<std::string_view, bool*> flags[] = {
-      {"--silent", &o.silent}, {"--bad-check", &o.badCheck}, {"--stray-every", &o.strayEvery},
-      {"--wire", &o.wire},     {"--trace", &o.trace},        {"--forget-writes", &o.forgetWrites},
+      {"--silent", &o.silent},
+      {"--bad-check", &o.badCheck},
+      {"--stray-every", &o.strayEvery},
+      {"--wire", &o.wire},
+      {"--trace", &o.trace},
+      {"--forget-writes", &o.forgetWrites},
+      {"--trace-monotonic", &o.traceMonotonic},
   };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -165,6 +173,7 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
 
   if (pieceGapGiven && o.pieceSize == 0) result.error = "--piece-gap needs --pieces";
   if (o.strayEvery && o.stray.empty()) result.error = "--stray-every needs --stray";
+  if (o.traceMonotonic && !o.trace) result.error = "--trace-monotonic needs --trace";
   return result;
 }
 

@@ -41,6 +41,9 @@ struct SimOptions {
   std::optional<std::size_t> flood;
   bool forgetWrites = false;  // acknowledge writes but keep the block
   bool trace = false;
+  // Trace time stamps from the machine's monotonic clock rather than from
+  // the simulator's start, so that several simulators' traces line up.
+  bool traceMonotonic = false;
 };
 
 struct SimOptionsResult {
