@@ -181,8 +181,4 @@ std::string_view SimUsage() {
   return kUsage;
 }
 
-std::uint32_t LinkBaudRate(SimModel model) {
-  return model == SimModel::TorvikA ? 57600 : 19200;
-}
-
 }  // namespace corvane::sim
