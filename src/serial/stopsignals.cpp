@@ -35,4 +35,10 @@ bool StopSignals::Caught() const {
   return FdReadable(m_fd);
 }
 
+int StopSignals::Take() {
+  signalfd_siginfo info{};
+  if (m_fd < 0 || ::read(m_fd, &info, sizeof info) != sizeof info) return 0;
+  return static_cast<int>(info.ssi_signo);
+}
+
 }  // namespace corvane

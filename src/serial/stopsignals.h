@@ -28,6 +28,11 @@ class StopSignals {
   // True when a stop signal has come.
   bool Caught() const;
 
+  // For a program that ends by itself on a stop signal: takes the pending
+  // signal, so that it no longer takes its effect when the destructor lets
+  // the signals through. Its number; 0 when none is pending.
+  int Take();
+
  private:
   int m_fd = -1;
   sigset_t m_held{};

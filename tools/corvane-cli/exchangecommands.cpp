@@ -4,25 +4,14 @@
 #include <ostream>
 
 #include "clicommand.h"
-#include "configinput.h"
 #include "configfilerules.h"
-#include "recordrules.h"
+#include "configinput.h"
 #include "configtext.h"
 #include "portbatch.h"
+#include "recordrules.h"
 
 namespace corvane {
 namespace {
-
-std::string ModelName(std::int32_t deviceType) {
-  switch (deviceType) {
-    case 0:
-      return "TORVIK-A";
-    case 1:
-      return "TORVIK-B";
-    default:
-      return "no model";
-  }
-}
 
 // DeviceType is not sent; --model decides the link speed. A file read from
 // a TORVIK-B and written with the default --model A is a mistake worth
@@ -35,10 +24,10 @@ std::vector<ConfigIssue> ModelWarnings(const ConfigText& file, std::int32_t mode
   if (fileModel == 0 || fileModel == 1)
     expected = "--model " + std::string(letter(fileModel)) + " for this file, or " + expected;
   return {{file.LineOf("DeviceType"),
-           "DeviceType=" + std::to_string(fileModel) + " (" + ModelName(fileModel) +
-               ") differs from --model " + letter(model) + ", which talks to a " +
-               ModelName(model) + " at " + std::to_string(LinkSpeedForDevice(model)) +
-               " bit/s; DeviceType itself is not sent",
+           "DeviceType=" + std::to_string(fileModel) + " (" +
+               std::string(DeviceModelName(fileModel)) + ") differs from --model " + letter(model) +
+               ", which talks to a " + std::string(DeviceModelName(model)) + " at " +
+               std::to_string(LinkSpeedForDevice(model)) + " bit/s; DeviceType itself is not sent",
            expected}};
 }
 

@@ -52,7 +52,8 @@ void CCORVANEDlg::BuildLayout() {
 
   m_modelList = new QComboBox(this);
   m_modelList->setObjectName(QStringLiteral("modelList"));
-  m_modelList->addItems({QStringLiteral("TORVIK-A"), QStringLiteral("TORVIK-B")});
+  for (std::string_view model : kDeviceModels)
+    m_modelList->addItem(QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size())));
 
   auto* portList = new ComPortList(this);
   portList->beforePopup = [this] { RefreshPortToolTips(); };
@@ -64,8 +65,7 @@ void CCORVANEDlg::BuildLayout() {
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
   connect(m_connectButton, &QPushButton::clicked, this, &CCORVANEDlg::OnConnect);
   // The closed list explains the port it shows.
-  connect(m_portList, &QComboBox::currentIndexChanged, this,
-          &CCORVANEDlg::ShowCurrentPortToolTip);
+  connect(m_portList, &QComboBox::currentIndexChanged, this, &CCORVANEDlg::ShowCurrentPortToolTip);
 
   auto* modelLabel = new QLabel(tr("&Device:"), this);
   modelLabel->setBuddy(m_modelList);
