@@ -25,6 +25,7 @@
 #include "clisim.h"
 #include "commissionreport.h"
 #include "portstate.h"
+#include "serialcomm.h"
 #include "waituntil.h"
 
 namespace corvane {
@@ -385,6 +386,35 @@ TEST_F(CommissionTest, PulledDuringTheWriteIsAFailedRowAndWorkedAgainWhenPlugged
   EXPECT_EQ(rows[0].after, "");
   EXPECT_EQ(rows[1].result, "written and verified");
   EXPECT_EQ(Holds(again), WrittenByWrite(kBlocks[0]));
+}
+
+TEST_F(CommissionTest, ABusyAdapterIsTriedAgainForThreeSeconds) {
+  // Held by someone else when it appears (ModemManager probing it, say),
+  // free a moment later: worked.
+  SimProcess& freed = StartTracedSim({});
+  auto holder = std::make_unique<CSerialComm>();
+  holder->SetLockDirectory(m_locks.Path());
+  ASSERT_TRUE(holder->Open(freed.PtyPath()));
+  const auto run = Commission({"--count", "2"});
+  ASSERT_TRUE(run->WaitUntilWatching()) << run->Err();
+  Plug("ttyUSB0", freed);
+  EXPECT_FALSE(WaitUntil([&] { return !run->Out().empty(); }, 300ms)) << run->Out();
+  holder->Close();
+  ASSERT_TRUE(run->WaitForOut("ttyUSB0: written and verified")) << run->Out();
+
+  // Held for good: a failed row once the three seconds are up.
+  SimProcess& held = StartTracedSim({});
+  ASSERT_TRUE(holder->Open(held.PtyPath()));
+  const auto plugged = std::chrono::steady_clock::now();
+  Plug("ttyUSB1", held);
+  ASSERT_TRUE(run->WaitForOut("ttyUSB1: failed: ")) << run->Out();
+  EXPECT_GE(std::chrono::steady_clock::now() - plugged, 3s);
+  EXPECT_EQ(run->Wait(), kExitCommunication);
+  EXPECT_TRUE(Contains(run->Out(), "ttyUSB1: failed: Invalid serial port! " +
+                                       (m_dir / "dev/ttyUSB1") +
+                                       " is busy: another program has it open ("))
+      << run->Out();
+  EXPECT_FALSE(Contains(held.Stderr(), kReadRequest));
 }
 
 TEST_F(CommissionTest, AConverterThatDoesNotAnswerOrKeepTheBlockIsAFailedRow) {
