@@ -8,6 +8,8 @@
 #include <cstring>
 #include <istream>
 
+#include "configfilerules.h"
+
 namespace corvane {
 namespace {
 
@@ -22,7 +24,7 @@ ConfigFileBytes SystemRefusal(ConfigIssueKind kind, const char* what) {
   const int error = errno;
   const std::string reason = std::strerror(error);
   ConfigFileBytes refused = Refused(kind, std::string(what) + ": " + reason);
-  refused.error->parts = {{reason}};
+  refused.error->parts = {{IssuePart::Reason, reason}};
   refused.error->osError = error;
   return refused;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "configfields.h"
-#include "configrules.h"
 #include "hextext.h"
 
 namespace corvane {
@@ -52,7 +51,8 @@ Refusal HexRefusal(std::string_view key, std::string_view value, int bytes) {
     return {ConfigIssueKind::HexQuoted, head + ": quotes are not part of the value"};
   if (trimmed.starts_with("0x") || trimmed.starts_with("0X"))
     return {ConfigIssueKind::HexWith0x, head + ": the value is hexadecimal without 0x"};
-  return {ConfigIssueKind::NotHex, head + " is not a " + ByteCountWord(bytes) + " hexadecimal value"};
+  return {ConfigIssueKind::NotHex,
+          head + " is not a " + ByteCountWord(bytes) + " hexadecimal value"};
 }
 
 // Keys are short; two edits cover a typo and the famous "CanFilterMode".
@@ -98,8 +98,9 @@ std::optional<ConfigIssue> NotText(std::string_view text) {
     const std::string mark = starts("\xFF\xFE") ? "FF FE" : "FE FF";
     return ConfigIssue{0,
                        "is UTF-16 text (it starts with the byte-order mark " + mark + ")",
-                       "UTF-8 or ASCII text; save it in that encoding", ConfigIssueKind::Utf16,
-                       {{mark}}};
+                       "UTF-8 or ASCII text; save it in that encoding",
+                       ConfigIssueKind::Utf16,
+                       {{IssuePart::Mark, mark}}};
   }
   int line = 1;
   for (char c : text) {
@@ -113,8 +114,11 @@ std::optional<ConfigIssue> NotText(std::string_view text) {
       return ConfigIssue{line, "holds a NUL byte: UTF-16 text or binary data", expected,
                          ConfigIssueKind::NulByte};
     }
-    return ConfigIssue{line, std::string("holds the control byte ") + hex + ": binary data, not text",
-                       expected, ConfigIssueKind::ControlByte, {{hex}}};
+    return ConfigIssue{line,
+                       std::string("holds the control byte ") + hex + ": binary data, not text",
+                       expected,
+                       ConfigIssueKind::ControlByte,
+                       {{IssuePart::Byte, hex}}};
   }
   return std::nullopt;
 }
@@ -140,14 +144,18 @@ class Parser {
       Error({0, "has no [CORVANE] line before its keys", kSectionForm, NoSection});
     } else if (m_keyBeforeSection.line != 0) {
       const std::string key(m_keyBeforeSection.key);
-      Error({m_keyBeforeSection.line, key + " stands before the [CORVANE] line", kSectionForm,
-             KeyBeforeSection, {{key}}});
+      Error({m_keyBeforeSection.line,
+             key + " stands before the [CORVANE] line",
+             kSectionForm,
+             KeyBeforeSection,
+             {{IssuePart::Key, key}}});
     } else if (m_result.given.empty()) {
       Error({m_sectionLine, "the [CORVANE] section holds no keys", kSectionForm, EmptySection});
     }
     if (m_lineErrors > kMostLineErrors) {
       const std::string more = std::to_string(m_lineErrors - kMostLineErrors);
-      Error({0, more + " more lines refused", {}, MoreLinesRefused, {{more}}}, false);
+      Error({0, more + " more lines refused", {}, MoreLinesRefused, {{IssuePart::Count, more}}},
+            false);
     }
   }
 
@@ -160,25 +168,31 @@ class Parser {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       const std::string text(trimmed);
-      return LineError(
-          {lineNumber, "expected Key=Value, not " + text, kSectionForm, NotKeyValue, {{text}}});
+      return LineError({lineNumber,
+                        "expected Key=Value, not " + text,
+                        kSectionForm,
+                        NotKeyValue,
+                        {{IssuePart::Text, text}}});
     }
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
     const ConfigField* field = FindConfigField(key);
     if (field == nullptr) {
       const std::string nearest = NearestKey(key);
-      return LineError({lineNumber, "unknown key " + std::string(key),
-                        nearest.empty() ? "a key of the record, such as CanBaudrate or TranSpace"
-                                        : nearest,
-                        UnknownKey,
-                        {{std::string(key)}, {nearest}}});
+      return LineError(
+          {lineNumber,
+           "unknown key " + std::string(key),
+           nearest.empty() ? "a key of the record, such as CanBaudrate or TranSpace" : nearest,
+           UnknownKey,
+           {{IssuePart::Key, std::string(key)}, {IssuePart::NearestKey, nearest}}});
     }
     if (const int earlier = m_result.LineOf(field->key); earlier != 0) {
       const std::string first = std::to_string(earlier);
       return LineError({lineNumber,
                         "duplicate key " + std::string(key) + " (first on line " + first + ")",
-                        "each key once", DuplicateKey, {{std::string(key)}, {first}}});
+                        "each key once",
+                        DuplicateKey,
+                        {{IssuePart::Key, std::string(key)}, {IssuePart::FirstLine, first}}});
     }
     m_result.given.push_back({field->key, lineNumber});
     if (m_sectionLine == 0 && m_keyBeforeSection.line == 0)
@@ -188,9 +202,11 @@ class Parser {
       const std::optional<std::int32_t> number = ParseInt(value);
       if (!number) {
         const std::string written(Trim(value));
-        return LineError({lineNumber, std::string(key) + " is not an integer: " + written,
-                          "a decimal number such as 2", NotInteger,
-                          {{std::string(key)}, {written}}});
+        return LineError({lineNumber,
+                          std::string(key) + " is not an integer: " + written,
+                          "a decimal number such as 2",
+                          NotInteger,
+                          {{IssuePart::Key, std::string(key)}, {IssuePart::Value, written}}});
       }
       m_result.config.*(*member) = *number;
       return;
@@ -203,22 +219,32 @@ class Parser {
       // Kept as written, so that what the codec makes of it can be shown.
       text = std::string(value);
       Refusal refusal = HexRefusal(key, value, bytes);
-      Error({lineNumber, std::move(refusal.message), StrictHexExamples(bytes), refusal.kind,
-             {{std::string(key)}, {std::string(value)}, {std::to_string(bytes)}}});
+      Error({lineNumber,
+             std::move(refusal.message),
+             StrictHexExamples(bytes),
+             refusal.kind,
+             {{IssuePart::Key, std::string(key)},
+              {IssuePart::Value, std::string(value)},
+              {IssuePart::FieldBytes, std::to_string(bytes)}}});
     }
   }
 
   void ReadSection(int lineNumber, std::string_view trimmed) {
     if (trimmed != kSection) {
       const std::string text(trimmed);
-      return LineError({lineNumber, "unknown section " + text, "[CORVANE] only",
-                        ConfigIssueKind::UnknownSection, {{text}}});
+      return LineError({lineNumber,
+                        "unknown section " + text,
+                        "[CORVANE] only",
+                        ConfigIssueKind::UnknownSection,
+                        {{IssuePart::Text, text}}});
     }
     if (m_sectionLine != 0) {
       const std::string first = std::to_string(m_sectionLine);
-      return LineError({lineNumber, "a second [CORVANE] section (the first is on line " + first + ")",
+      return LineError({lineNumber,
+                        "a second [CORVANE] section (the first is on line " + first + ")",
                         "one section; a file read from several ports holds one per port",
-                        ConfigIssueKind::SecondSection, {{first}}});
+                        ConfigIssueKind::SecondSection,
+                        {{IssuePart::FirstLine, first}}});
     }
     m_sectionLine = lineNumber;
   }
@@ -256,10 +282,6 @@ std::string FilterModeComment(std::int32_t filterMode) {
 
 }  // namespace
 
-std::string PartText(const ConfigIssuePart& part) {
-  return part.notInFile ? part.text + " (which the file does not set)" : part.text;
-}
-
 bool ConfigText::Gave(std::string_view key) const {
   return LineOf(key) != 0;
 }
@@ -268,14 +290,6 @@ int ConfigText::LineOf(std::string_view key) const {
   const auto it = std::find_if(given.begin(), given.end(),
                                [&](const ConfigKeyLine& g) { return g.key == key; });
   return it == given.end() ? 0 : it->line;
-}
-
-std::string DescribeConfigIssue(std::string_view fileName, const ConfigIssue& issue) {
-  std::string text(fileName);
-  if (issue.line > 0) text += ":" + std::to_string(issue.line);
-  text += ": " + issue.message;
-  if (!issue.expected.empty()) text += "; expected " + issue.expected;
-  return text;
 }
 
 std::string FormatConfigText(const ConverterConfig& config) {
@@ -298,7 +312,7 @@ std::string FormatConfigText(const ConverterConfig& config) {
   return text;
 }
 
-ConfigText ParseConfigText(std::string_view text, const ConverterConfig& base) {
+ConfigText ReadConfigKeys(std::string_view text, const ConverterConfig& base) {
   ConfigText result;
   result.config = base;
   // Editors on Windows like to start UTF-8 with a byte-order mark.
@@ -309,11 +323,7 @@ ConfigText ParseConfigText(std::string_view text, const ConverterConfig& base) {
     return result;
   }
   Parser(result).Run(text);
-  if (!result.readable) {
-    result.config = base;
-    return result;
-  }
-  ApplyConfigFileRules(result, base);
+  if (!result.readable) result.config = base;
   return result;
 }
 

@@ -1,12 +1,17 @@
 #include "converterconfig.h"
 
+#include "hextext.h"
+
 namespace corvane {
 
 std::uint32_t LinkSpeedForDevice(std::int32_t deviceType) {
   switch (deviceType) {
-    case 0: return 57600;  // TORVIK-A, RS-232
-    case 1: return 19200;  // TORVIK-B, RS-485
-    default: return 0;
+    case 0:
+      return 57600;  // TORVIK-A, RS-232
+    case 1:
+      return 19200;  // TORVIK-B, RS-485
+    default:
+      return 0;
   }
 }
 
@@ -61,6 +66,15 @@ void ApplyCustomMask(ConverterConfig& c, Build build) {
     c.CanAcptMaskLeft = "FF FF";
     c.CanAcptMaskRight = "FF FF";
   }
+}
+
+std::int32_t CustomMaskFlagOf(std::string_view maskText) {
+  return ReadHexValue(maskText, 4) == 0 ? 0 : 1;
+}
+
+HexHalves SplitHexHalves(std::string_view wholeText) {
+  const std::uint32_t value = ReadHexValue(wholeText, 4);
+  return {FormatHexValue(value >> 16, 2), FormatHexValue(value & 0xFFFFu, 2)};
 }
 
 ConverterConfig FactoryConfig(Build build) {

@@ -25,15 +25,15 @@ struct ConverterConfig {
   std::int32_t SerialFlowCtrl = 2;  // 0 Xon/Xoff, 1 hardware, 2 none; not sent
 
   // CAN group.
-  std::int32_t CanBaudrate = 10;  // 0 custom, 1..15 CanBtrPresets
-  std::string CanBTR0;            // bus timing register 0, two hex digits
-  std::string CanBTR1;            // bus timing register 1
-  std::int32_t CanFrameType = 0;  // 0 standard, 1 extended
-  std::int32_t CanFiterMode = 1;  // 0 dual, 1 single
-  std::int32_t CanCustomMask = 0; // mask fields editable; not sent, not stored
+  std::int32_t CanBaudrate = 10;   // 0 custom, 1..15 CanBtrPresets
+  std::string CanBTR0;             // bus timing register 0, two hex digits
+  std::string CanBTR1;             // bus timing register 1
+  std::int32_t CanFrameType = 0;   // 0 standard, 1 extended
+  std::int32_t CanFiterMode = 1;   // 0 dual, 1 single
+  std::int32_t CanCustomMask = 0;  // mask fields editable; not sent
   std::string CanID = "00 00 00 00";
   std::string CanAcptCode = "00 00 00 00";
-  std::string CanAcptCodeLeft = "00 00";   // dual filter halves; not stored
+  std::string CanAcptCodeLeft = "00 00";  // dual filter halves
   std::string CanAcptCodeRight = "00 00";
   std::string CanAcptMask = "FF FF FF FF";
   std::string CanAcptMaskLeft = "FF FF";
@@ -108,6 +108,21 @@ bool ApplyBtrPreset(ConverterConfig& config);
 // both halves; a set flag fills them with ones in the English build and
 // leaves them alone in the Chinese build.
 void ApplyCustomMask(ConverterConfig& config, Build build);
+
+// The custom-mask flag that a mask text implies: 0 for a mask that reads as
+// 00 00 00 00 (every identifier bit compared), 1 for any other. A profile
+// kept before the flag was stored gets its flag this way.
+std::int32_t CustomMaskFlagOf(std::string_view maskText);
+
+// A four-byte text split into its two-byte halves, as the dual filter's
+// left-hand and right-hand fields hold them: "12 34 56 78" gives "12 34"
+// and "56 78", so that the whole reads "left right". The text is read as
+// the codec reads it (short or foreign text as zeros).
+struct HexHalves {
+  std::string left;
+  std::string right;
+};
+HexHalves SplitHexHalves(std::string_view wholeText);
 
 // The record as the Default command leaves it on a fresh window: Initial
 // values, factory values, then the CAN page's preset and custom-mask rules.

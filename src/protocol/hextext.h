@@ -9,11 +9,6 @@
 
 namespace corvane {
 
-// Reads `byteCount` (1..4) bytes from text, first byte most significant, and
-// returns them as one big-endian value. Blanks before a byte are skipped; a
-// byte is one or two hex digits of either case (a third digit starts the next
-// byte); anything after the last byte is ignored. Bytes the text does not
-// hold (short, empty or foreign text) are 0x00.
 // The value of a hexadecimal digit of either case, -1 for any other
 // character.
 int HexDigitValue(char c);
@@ -21,6 +16,11 @@ int HexDigitValue(char c);
 // Blanks separate bytes; tabs and line breaks from pasted text count too.
 bool IsHexBlank(char c);
 
+// Reads `byteCount` (1..4) bytes from text, first byte most significant, and
+// returns them as one big-endian value. Blanks before a byte are skipped; a
+// byte is one or two hex digits of either case (a third digit starts the next
+// byte); anything after the last byte is ignored. Bytes the text does not
+// hold (short, empty or foreign text) are 0x00.
 std::uint32_t ReadHexValue(std::string_view text, int byteCount);
 
 // Reads a hexadecimal field the strict way a configuration file holds it:

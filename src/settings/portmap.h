@@ -9,38 +9,37 @@
 #include <optional>
 #include <string>
 
+#include "portmapstore.h"
 #include "serialerror.h"
 
 namespace corvane {
 
-class PortMap {
+class PortMap : public PortMapStore {
  public:
-  static constexpr int kFirstCom = 1;
-  static constexpr int kLastCom = 8;
-
   // `path` is the settings file, normally ProfileStore::DefaultPath().
   explicit PortMap(QString path);
 
   const QString& Path() const { return m_path; }
+  std::string Location() const override { return m_path.toStdString(); }
 
   // The device mapped to COMn. Every call reads the file afresh, so an edit
   // made while the program runs counts at the next connect. nullopt when n
   // is outside 1..8, the entry is missing or empty, or the file cannot be
   // read.
-  std::optional<std::string> Lookup(int comNumber) const;
+  std::optional<std::string> Lookup(int comNumber) const override;
 
   // Maps COMn to `devicePath` (an empty path reads as unmapped). Returns
   // false, leaving the file unchanged, when n is outside 1..8 or the file
   // cannot be updated.
-  bool Set(int comNumber, const std::string& devicePath) const;
+  bool Set(int comNumber, const std::string& devicePath) const override;
 
   // Removes the entry of COMn. Returns false, leaving the file unchanged,
   // when n is outside 1..8 or the file cannot be updated; removing a missing
   // entry succeeds without writing.
-  bool Clear(int comNumber) const;
+  bool Clear(int comNumber) const override;
 
   // The mapped entries by COM number, empty ones left out.
-  std::map<int, std::string> Entries() const;
+  std::map<int, std::string> Entries() const override;
 
  private:
   QString m_path;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "configrules.h"
+#include "configfilerules.h"
 #include "configtext.h"
 #include "fuzzcheck.h"
 

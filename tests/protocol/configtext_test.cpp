@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "configfields.h"
-#include "configrules.h"
+#include "configfilerules.h"
+#include "recordrules.h"
 #include "hexbytes.h"
 #include "parameterblock.h"
 

@@ -105,6 +105,33 @@ TEST(ConverterConfig, FactoryConfigHasThePresetBtrNotTheRawDefault) {
   EXPECT_EQ(zh.CanAcptMask, "FF FF FF FF");
 }
 
+// What an older profile's mask text implies: the flag, and the halves of
+// a whole text.
+TEST(ConverterConfig, FlagAndHalvesFromAWholeText) {
+  struct Case {
+    const char* text;
+    std::int32_t flag;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {
+      {"00 00 07 FF", 1, "00 00", "07 FF"},
+      {"FF FF FF FF", 1, "FF FF", "FF FF"},
+      {"00 00 00 00", 0, "00 00", "00 00"},
+      {"00000000", 0, "00 00", "00 00"},
+      {"", 0, "00 00", "00 00"},
+      {"zz", 0, "00 00", "00 00"},
+      {"1", 1, "01 00", "00 00"},
+      {"ab cd ef 1", 1, "AB CD", "EF 01"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CustomMaskFlagOf(c.text), c.flag) << c.text;
+    const HexHalves halves = SplitHexHalves(c.text);
+    EXPECT_EQ(halves.left, c.left) << c.text;
+    EXPECT_EQ(halves.right, c.right) << c.text;
+  }
+}
+
 TEST(ConverterConfig, LinkSpeedPerModel) {
   EXPECT_EQ(LinkSpeedForDevice(0), 57600u);
   EXPECT_EQ(LinkSpeedForDevice(1), 19200u);

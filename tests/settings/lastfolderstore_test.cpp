@@ -35,7 +35,7 @@ TEST_F(LastFolderStoreTest, FoldersComeBackAsStored) {
   EXPECT_EQ(SectionBlock(ReadFile(), "Files").count("LastFolder="), 1);
 }
 
-// The profile keeps its 22 keys in [CORVANE]; the port map and hand-made
+// The profile keeps its 27 keys in [CORVANE]; the port map and hand-made
 // lines stay as they were.
 TEST_F(LastFolderStoreTest, LeavesTheProfileAndThePortMapAlone) {
   ConverterConfig config = ProfileDefaults();

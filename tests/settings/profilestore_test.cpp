@@ -1,4 +1,3 @@
-#include "filesizelimit.h"
 #include "profilestore.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "filesizelimit.h"
 #include "settingsfiletest.h"
 
 namespace corvane {
@@ -52,7 +52,9 @@ ConverterConfig Sentinel() {
   return c;
 }
 
-// `base` with the 22 stored fields at the values a missing profile gives.
+// `base` with every field at the value a missing profile gives: the
+// factory values, the custom mask on and the halves of the whole code and
+// mask.
 ConverterConfig WithStoredDefaults(ConverterConfig c) {
   c.CanBaudrate = 10;
   c.CanBTR0 = "00";
@@ -76,16 +78,12 @@ ConverterConfig WithStoredDefaults(ConverterConfig c) {
   c.TranLength = 1;
   c.DeviceType = 0;
   c.ConfigPort = 0;
+  c.CanCustomMask = 1;
+  c.CanAcptCodeLeft = "00 00";
+  c.CanAcptCodeRight = "00 00";
+  c.CanAcptMaskLeft = "FF FF";
+  c.CanAcptMaskRight = "FF FF";
   return c;
-}
-
-// The five fields the profile does not keep.
-void CopyUnstored(const ConverterConfig& from, ConverterConfig& to) {
-  to.CanCustomMask = from.CanCustomMask;
-  to.CanAcptCodeLeft = from.CanAcptCodeLeft;
-  to.CanAcptCodeRight = from.CanAcptCodeRight;
-  to.CanAcptMaskLeft = from.CanAcptMaskLeft;
-  to.CanAcptMaskRight = from.CanAcptMaskRight;
 }
 
 // Every stored field at a value of its own, none at its default.
@@ -113,6 +111,11 @@ ConverterConfig DistinctStored() {
   c.TranLength = std::numeric_limits<std::int32_t>::min();
   c.DeviceType = 1;
   c.ConfigPort = 7;
+  c.CanCustomMask = 0;
+  c.CanAcptCodeLeft = "11 22";
+  c.CanAcptCodeRight = "33 44";
+  c.CanAcptMaskLeft = "55 66";
+  c.CanAcptMaskRight = "77 88";
   return c;
 }
 
@@ -140,6 +143,7 @@ TEST_F(ProfileStoreTest, MissingKeysGiveDefaults) {
   partial.TranMode = 2;
   partial.CanID = "12 34 56 78";
   partial.ConfigPort = 5;
+  partial.CanAcptMaskLeft = "12 34";
   const Case cases[] = {
       {"empty file", "", WithStoredDefaults(Sentinel())},
       {"keys in another section", "[Other]\nCanBaudrate=3\nCanID=AA\n",
@@ -147,7 +151,8 @@ TEST_F(ProfileStoreTest, MissingKeysGiveDefaults) {
       {"keys outside any section", "CanBaudrate=3\n", WithStoredDefaults(Sentinel())},
       {"misspelling corrected", "[CORVANE]\nCanFilterMode=0\n", WithStoredDefaults(Sentinel())},
       {"key names differ in case", "[CORVANE]\ncanbaudrate=3\n", WithStoredDefaults(Sentinel())},
-      {"some keys", "[CORVANE]\nTranMode=2\nCanID=12 34 56 78\nConfigPort=5\n", partial},
+      {"some keys",
+       "[CORVANE]\nTranMode=2\nCanID=12 34 56 78\nConfigPort=5\nCanAcptMaskLeft=12 34\n", partial},
   };
   for (const Case& c : cases) {
     PlantFile(c.file);
@@ -155,19 +160,53 @@ TEST_F(ProfileStoreTest, MissingKeysGiveDefaults) {
   }
 }
 
-TEST_F(ProfileStoreTest, RoundTripKeepsEveryStoredFieldAndLeavesTheOthers) {
-  const ConverterConfig saved = DistinctStored();
-  ASSERT_TRUE(ProfileStore(m_path).SaveProfile(saved));
+TEST_F(ProfileStoreTest, RoundTripKeepsEveryField) {
+  for (const std::int32_t flag : {0, 1}) {
+    ConverterConfig saved = DistinctStored();
+    saved.CanCustomMask = flag;
+    ASSERT_TRUE(ProfileStore(m_path).SaveProfile(saved));
+    EXPECT_EQ(Load(), saved) << flag;
+  }
+}
 
-  ConverterConfig expected = saved;
-  CopyUnstored(Sentinel(), expected);
-  ConverterConfig loaded = Sentinel();
-  loaded.CanCustomMask = 5;
-  loaded.CanAcptMaskLeft = "kept";
-  expected.CanCustomMask = 5;
-  expected.CanAcptMaskLeft = "kept";
-  ProfileStore(m_path).LoadProfile(loaded);
-  EXPECT_EQ(loaded, expected);
+// A profile kept before the flag and the halves were: the custom mask is on
+// unless the stored mask reads as all zeros, and each missing half is its
+// half of the stored whole text. A key that is there counts as it is.
+TEST_F(ProfileStoreTest, OlderProfileGetsTheFlagAndHalvesFromTheWholeFields) {
+  struct Case {
+    const char* name;
+    QByteArray keys;
+    std::int32_t flag;
+    const char* codeLeft;
+    const char* codeRight;
+    const char* maskLeft;
+    const char* maskRight;
+  };
+  const Case cases[] = {
+      {"standard mask", "CanAcptCode=00 00 01 23\nCanAcptMask=00 00 07 FF\n", 1, "00 00", "01 23",
+       "00 00", "07 FF"},
+      {"zero mask", "CanAcptMask=00 00 00 00\n", 0, "00 00", "00 00", "00 00", "00 00"},
+      {"zero mask as typed", "CanAcptMask=0000 0\n", 0, "00 00", "00 00", "00 00", "00 00"},
+      {"empty mask", "CanAcptMask=\n", 0, "00 00", "00 00", "00 00", "00 00"},
+      {"mask typed loosely", "CanAcptCode=ab cd ef 1\nCanAcptMask=1 2 3 4\n", 1, "AB CD", "EF 01",
+       "01 02", "03 04"},
+      {"no mask key: the factory mask", "TranMode=1\n", 1, "00 00", "00 00", "FF FF", "FF FF"},
+      {"flag stored clear", "CanAcptMask=00 00 07 FF\nCanCustomMask=0\n", 0, "00 00", "00 00",
+       "00 00", "07 FF"},
+      {"flag not a number", "CanAcptMask=00 00 07 FF\nCanCustomMask=yes\n", 1, "00 00", "00 00",
+       "00 00", "07 FF"},
+      {"one half stored", "CanAcptCode=12 34 56 78\nCanAcptCodeRight=AA BB\n", 1, "12 34", "AA BB",
+       "FF FF", "FF FF"},
+  };
+  for (const Case& c : cases) {
+    PlantFile("[CORVANE]\n" + c.keys);
+    const ConverterConfig loaded = Load();
+    EXPECT_EQ(loaded.CanCustomMask, c.flag) << c.name;
+    EXPECT_EQ(loaded.CanAcptCodeLeft, c.codeLeft) << c.name;
+    EXPECT_EQ(loaded.CanAcptCodeRight, c.codeRight) << c.name;
+    EXPECT_EQ(loaded.CanAcptMaskLeft, c.maskLeft) << c.name;
+    EXPECT_EQ(loaded.CanAcptMaskRight, c.maskRight) << c.name;
+  }
 }
 
 class ProfileTextTest : public ProfileStoreTest,
@@ -177,11 +216,10 @@ class ProfileTextTest : public ProfileStoreTest,
 // empty text, not the default.
 TEST_P(ProfileTextTest, TextFieldsComeBackAsStored) {
   ConverterConfig saved = DistinctStored();
-  saved.CanBTR0 = saved.CanBTR1 = saved.CanID = saved.CanAcptCode = saved.CanAcptMask = GetParam();
+  saved.CanBTR0 = saved.CanBTR1 = saved.CanID = saved.CanAcptCode = saved.CanAcptMask =
+      saved.CanAcptCodeLeft = saved.CanAcptMaskRight = GetParam();
   ASSERT_TRUE(ProfileStore(m_path).SaveProfile(saved));
-  ConverterConfig expected = saved;
-  CopyUnstored(Sentinel(), expected);
-  EXPECT_EQ(Load(), expected) << ReadFile().data();
+  EXPECT_EQ(Load(), saved) << ReadFile().data();
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProfileTextTest,
@@ -191,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProfileTextTest,
 
 // The layout that other readers and earlier profiles depend on: one
 // section, the 22 keys in this order, "CanFiterMode" as spelt, integers as
-// plain numbers, and nothing of the five unstored fields.
+// plain numbers; then the custom-mask flag and the four halves.
 TEST_F(ProfileStoreTest, WrittenFileHasTheKeysInOrder) {
   ConverterConfig c = DistinctStored();
   c.CanCustomMask = 1;
@@ -223,7 +261,12 @@ TEST_F(ProfileStoreTest, WrittenFileHasTheKeysInOrder) {
                                    "TranIdBase=2147483647\n"
                                    "TranLength=-2147483648\n"
                                    "DeviceType=1\n"
-                                   "ConfigPort=7\n"));
+                                   "ConfigPort=7\n"
+                                   "CanCustomMask=1\n"
+                                   "CanAcptCodeLeft=11 22\n"
+                                   "CanAcptCodeRight=33 44\n"
+                                   "CanAcptMaskLeft=55 66\n"
+                                   "CanAcptMaskRight=77 88\n"));
 }
 
 // QSettings itself sorts keys and escapes in its own way; a profile it
@@ -259,10 +302,14 @@ TEST_F(ProfileStoreTest, LoadsAProfileWrittenByQSettings) {
     ASSERT_EQ(settings.status(), QSettings::NoError);
   }
   ConverterConfig expected = c;
-  CopyUnstored(Sentinel(), expected);
   expected.CanBTR1 = " a,\"b\" ";
   expected.CanID = "配置";
   expected.CanAcptCode = "";
+  // written without the flag and the halves, as an older profile
+  expected.CanCustomMask = 1;
+  expected.CanAcptCodeLeft = expected.CanAcptCodeRight = "00 00";
+  expected.CanAcptMaskLeft = "0F 1E";
+  expected.CanAcptMaskRight = "2D 3C";
   EXPECT_EQ(Load(), expected);
 }
 
@@ -373,9 +420,7 @@ TEST_F(ProfileStoreTest, AByteOrderMarkHidesNothing) {
   EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF[CORVANE]\n")) << after.data();
   EXPECT_EQ(after.count("[CORVANE]"), 1) << after.data();
   EXPECT_TRUE(after.endsWith("\n[Ports]\nCOM1=/dev/ttyUSB0\n")) << after.data();
-  ConverterConfig expected = c;
-  CopyUnstored(Sentinel(), expected);
-  EXPECT_EQ(Load(), expected);
+  EXPECT_EQ(Load(), c);
 }
 
 TEST_F(ProfileStoreTest, SaveKeepsEverythingOutsideItsKeys) {
@@ -408,13 +453,12 @@ TEST_F(ProfileStoreTest, SaveKeepsEverythingOutsideItsKeys) {
   const QByteArray section = SectionBlock(after, "CORVANE");
   EXPECT_TRUE(section.startsWith("[CORVANE]\nUnknown=keep me\nCanBaudrate=0\nCanBTR0=bf\n"))
       << section.data();
-  EXPECT_TRUE(section.endsWith("ConfigPort=7\n; a comment in the section\n\n")) << section.data();
+  EXPECT_TRUE(section.endsWith("CanAcptMaskRight=77 88\n; a comment in the section\n\n"))
+      << section.data();
   EXPECT_EQ(section.count("CanBaudrate="), 1);
   EXPECT_EQ(section.count("TranMode="), 1);
 
-  ConverterConfig expected = c;
-  CopyUnstored(Sentinel(), expected);
-  EXPECT_EQ(Load(), expected);
+  EXPECT_EQ(Load(), c);
 }
 
 TEST(ProfileStorePath, FollowsXdgConfigHome) {
@@ -466,7 +510,6 @@ TEST_F(ProfileStoreTest, SaveToAnUnwritablePlaceFails) {
   EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))).isDir());
   EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))).isEmpty());
 }
-
 
 TEST_F(ProfileStoreTest, FailedSaveLeavesThePreviousFile) {
   const QByteArray before = "[Ports]\nCOM1=/dev/ttyUSB0\n\n[CORVANE]\nCanBaudrate=3\n";

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "clitesting.h"
-#include "configrules.h"
+#include "recordrules.h"
 #include "configtext.h"
 #include "hexbytes.h"
 #include "parameterblock.h"

@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Builds, CanCustomMaskTest,
                                          MaskCase{Build::Chinese, "00 00 00 00", "00 00"}));
 
 // With the box ticked and a mask typed in, each run of the rules: English
-// back to all ones, Chinese keeps the typed mask.
+// back to all ones on a change of the lists, Chinese keeps the typed mask.
+// Enabling the page again (a reconnect) keeps it in both builds: the mask
+// on show is the mask Write sends.
 struct TypedMaskCase {
   const char* event;
   Build build;
@@ -207,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TypedMaskCase{"bit rate", Build::English, "FF FF FF FF"},
                     TypedMaskCase{"frame format", Build::English, "FF FF FF FF"},
                     TypedMaskCase{"filter mode", Build::English, "FF FF FF FF"},
-                    TypedMaskCase{"reconnect", Build::English, "FF FF FF FF"},
+                    TypedMaskCase{"reconnect", Build::English, "12 34 56 78"},
                     TypedMaskCase{"bit rate", Build::Chinese, "12 34 56 78"},
                     TypedMaskCase{"frame format", Build::Chinese, "12 34 56 78"},
                     TypedMaskCase{"filter mode", Build::Chinese, "12 34 56 78"},

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "configfile.h"
+#include "configfilerules.h"
 #include "configissuetext.h"
 #include "windowtesting.h"
 

@@ -83,10 +83,12 @@ TEST_F(SheetTest, ConnectAndDisconnectSwitchButtonsListsAndPages) {
   EXPECT_FALSE(bar.PortList().isEnabled());
   EXPECT_TRUE(sheet->ReadButton().isEnabled());
   EXPECT_TRUE(sheet->CanPage().IsPageEnabled());
-  // enabling ran the rules: preset BTR texts, mask cleared with the box
+  // enabling ran the rules: preset BTR texts; the factory mask of a first
+  // start kept, editable with its box ticked
   EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("01"));
   EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("1C"));
-  EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("00 00 00 00"));
+  EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("FF FF FF FF"));
+  EXPECT_TRUE(Field("acptMaskEdit").isEnabled());
 
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());

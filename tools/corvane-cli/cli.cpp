@@ -7,7 +7,7 @@
 
 #include "clicommand.h"
 #include "fdoutput.h"
-#include "portmap.h"
+#include "portmapstore.h"
 
 namespace corvane {
 namespace {
@@ -78,8 +78,9 @@ int CheckOutput(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 PortMapLookup CommandContext::PortLookup() const {
-  if (environment.portMap == nullptr) return {};
-  return MakePortMapLookup(*environment.portMap);
+  const PortMapStore* map = environment.portMap;
+  if (map == nullptr) return {};
+  return [map](int comNumber) { return map->Lookup(comNumber); };
 }
 
 bool CommandContext::ExpectArgs(std::size_t count) const {

@@ -13,7 +13,7 @@
 
 namespace corvane {
 
-class PortMap;
+class PortMapStore;
 
 enum ExitCode : int {
   kExitOk = 0,
@@ -32,7 +32,7 @@ struct CliEnvironment {
   // The per-user port map that COMn names are looked up in and that `map`
   // edits; null for none (COMn then goes to CORVANE_COMn or /dev/ttyS(n-1),
   // and `map` is refused).
-  const PortMap* portMap = nullptr;
+  const PortMapStore* portMap = nullptr;
   // Where `ports` and `map` look for devices and stable names.
   DeviceRoots deviceRoots;
   // Where the ports' UUCP lock files are made.

@@ -5,7 +5,8 @@
 
 #include "clicommand.h"
 #include "configinput.h"
-#include "configrules.h"
+#include "configfilerules.h"
+#include "recordrules.h"
 #include "configtext.h"
 #include "portbatch.h"
 #include "writeplan.h"

@@ -6,7 +6,7 @@
 
 #include "clicommand.h"
 #include "portdiagnostics.h"
-#include "portmap.h"
+#include "portmapstore.h"
 #include "portname.h"
 
 namespace corvane {
@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFirstCom = PortMap::kFirstCom;
-constexpr int kLastCom = PortMap::kLastCom;
+constexpr int kFirstCom = PortMapStore::kFirstCom;
+constexpr int kLastCom = PortMapStore::kLastCom;
 
 std::string ComName(int n) {
   return "COM" + std::to_string(n);
@@ -59,7 +59,7 @@ std::string SourceText(const ResolvedPort& r) {
 }
 
 std::string MapPath(const CommandContext& c) {
-  return c.environment.portMap->Path().toStdString();
+  return c.environment.portMap->Location();
 }
 
 std::optional<std::string> EnvironmentOverride(int n) {

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "portmap.h"
+#include "portmapstore.h"
 
 namespace corvane {
 namespace {
@@ -57,7 +57,7 @@ std::string ComHint(const ResolvedPort& r) {
              " DEVICE' changes that";
     case PortSource::Default:
       // The port map, like the window's list, holds COM1 to COM8 only.
-      if (r.comNumber > PortMap::kLastCom)
+      if (r.comNumber > PortMapStore::kLastCom)
         return "; " + com + " is " + r.device +
                " by default; the port map holds COM1 to COM8, "
                "so name the device itself with --port DEVICE";

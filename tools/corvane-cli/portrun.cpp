@@ -3,7 +3,7 @@
 #include <map>
 
 #include "portdiagnostics.h"
-#include "portmap.h"
+#include "portmapstore.h"
 #include "serialcomm.h"
 #include "tracingchannel.h"
 

@@ -10,7 +10,7 @@
 
 #include "configfile.h"
 #include "configissuetext.h"
-#include "configrules.h"
+#include "recordrules.h"
 
 namespace corvane {
 namespace {

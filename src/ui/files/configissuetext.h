@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "configtext.h"
+#include "configissue.h"
 
 namespace corvane {
 

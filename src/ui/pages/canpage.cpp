@@ -118,9 +118,10 @@ void CCanPage::BuildLayout() {
   m_acptMaskLeftEdit = AddHexField("acptMaskLeftEdit", {108, 126, 27, 12}, kTwoBytes);
   m_acptMaskRightEdit = AddHexField("acptMaskRightEdit", {135, 126, 27, 12}, kTwoBytes);
 
-  connect(m_baudRateList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
-  connect(m_frameTypeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
-  connect(m_filterModeList, &QComboBox::activated, this, &CCanPage::ApplyControlRules);
+  const auto rules = [this] { ApplyControlRules(); };
+  connect(m_baudRateList, &QComboBox::activated, this, rules);
+  connect(m_frameTypeList, &QComboBox::activated, this, rules);
+  connect(m_filterModeList, &QComboBox::activated, this, rules);
   connect(m_customMaskCheck, &QCheckBox::clicked, this, &CCanPage::ApplyCustomMaskRule);
   connect(m_btr0Edit, &QLineEdit::textChanged, this, &CCanPage::UpdateTimingToolTips);
   connect(m_btr1Edit, &QLineEdit::textChanged, this, &CCanPage::UpdateTimingToolTips);
@@ -166,11 +167,11 @@ void CCanPage::UpdateTimingToolTips() {
   m_baudRateList->setItemData(0, summary, Qt::ToolTipRole);
 }
 
-void CCanPage::ApplyControlRules() {
+void CCanPage::ApplyControlRules(MaskTexts masks) {
   UpdateData(true);
   ApplyBtrPreset(Config());
   UpdateData(false);
-  ApplyCustomMaskRule();
+  if (masks == MaskTexts::FollowRule) ApplyCustomMaskRule();
   ApplyControlStates();
 }
 
@@ -230,7 +231,9 @@ void CCanPage::OnEnable(bool enabled) {
            m_acptMaskLeftEdit, m_acptMaskRightEdit, m_customMaskCheck}) {
     SetControlEnabled(*control, enabled);
   }
-  if (enabled) ApplyControlRules();
+  // The flag as it stands says whether the mask fields are editable; their
+  // texts are the mask that was kept or read, never refilled here.
+  if (enabled) ApplyControlRules(MaskTexts::Keep);
 }
 
 }  // namespace corvane

@@ -28,11 +28,19 @@ class CCanPage : public ParameterPage {
   // fields take part. Cannot fail.
   bool UpdateData(bool saveAndValidate) override;
 
+  // What the rules do with the mask texts: the custom-mask rule in full
+  // (a change of the three lists, Default, the page's creation), or only
+  // the mask fields' enabling (the page being enabled, on Connect): a mask
+  // kept in the profile or read from the converter is then the mask that
+  // Write sends, in either build.
+  enum class MaskTexts { FollowRule, Keep };
+
   // Controls to values; for a preset bit rate the BTR fields filled with
   // the preset's texts (Custom or no bit rate selected: both kept); values
-  // to controls; ApplyCustomMaskRule; then ApplyControlStates. Runs on a
-  // change of the three lists, on enabling and after Default.
-  void ApplyControlRules();
+  // to controls; ApplyCustomMaskRule (or, with MaskTexts::Keep, the mask
+  // fields' enabling alone); then ApplyControlStates. Runs on a change of
+  // the three lists, on enabling and after Default.
+  void ApplyControlRules(MaskTexts masks = MaskTexts::FollowRule);
 
   // Controls to values; the mask fields follow the custom-mask flag (clear:
   // zeros and greyed; set: editable, and in the English build all ones);

@@ -1,14 +1,13 @@
 // What the parameter block makes of a record, field by field: which keys
-// it carries, whether a file gives all of them, which values survive the
-// trip to the converter and back, and the rules a configuration file is
-// read with.
+// it carries, which values survive the trip to the converter and back, and
+// the record as a configuration file holds it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "configtext.h"
 #include "converterconfig.h"
 
 namespace corvane {
@@ -18,11 +17,6 @@ namespace corvane {
 // identifier keys, and CanAcptCode/CanAcptMask in single-filter mode or the
 // four halves in dual-filter mode.
 std::vector<std::string_view> CarriedKeys(const ConverterConfig& config);
-
-// True when the file gives every key the block carries, CanFiterMode among
-// them, so that what it holds can be written as it is. CanBTR0 and CanBTR1
-// count as given when a CanBaudrate preset from the file brought them.
-bool IsCompleteConfig(const ConfigText& file);
 
 // What a converter holds after `config` has been written to it: the record
 // encoded into a block and decoded again over itself.
@@ -61,14 +55,21 @@ void AlignUnusedFilterTexts(ConverterConfig& config);
 // file reads back strictly, without a warning about the filter keys.
 ConverterConfig RecordForFile(ConverterConfig config);
 
-// The file rules that ParseConfigText applies once the keys are in over
-// `base`: the bit-rate preset's BTR pair for a file without one, then the
-// warnings on the bit-rate preset and its pair, on code and mask keys that
-// the filter mode does not send, on a frame format or filter mode that the
-// file switches while leaving code, mask or identifier keys to the base,
-// and on each value the block cannot carry as given (a list index outside
-// its list, a number wider than its byte, an identifier, code or mask wider
-// than the frame format).
-void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base);
+// How a hexadecimal field sits in the block: its bytes, the bits of the
+// value that reach the block for the record's frame format, and whether it
+// is a mask.
+struct HexGeometry {
+  int bytes;
+  int idBits;
+  bool mask;
+
+  // The widest value the field carries as it stands.
+  std::uint32_t Widest() const { return (std::uint32_t{1} << idBits) - 1; }
+};
+HexGeometry GeometryOf(std::string_view key, const ConverterConfig& config);
+
+// The entries of the list a carried integer key selects (a flag has 2); 0
+// for a key that takes any value of its byte.
+int CarriedListSize(std::string_view key);
 
 }  // namespace corvane

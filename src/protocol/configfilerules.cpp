@@ -1,75 +1,17 @@
-#include "configrules.h"
+#include "configfilerules.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "configfields.h"
 #include "hextext.h"
-#include "parameterblock.h"
+#include "recordrules.h"
 
 namespace corvane {
 namespace {
 
-enum class Filter { Any, Single, Dual };
-
-struct CarriedField {
-  std::string_view key;
-  int listSize;  // entries of its list (a flag has 2); 0: any value of its byte or text
-  Filter filter = Filter::Any;
-};
-
-// In block order; the code and mask keys of the filter mode in use.
-constexpr CarriedField kCarriedFields[] = {
-    {"SerialBaudrate", kSerialBaudrateCount},
-    {"SerialParity", 4},
-    {"CanBaudrate", static_cast<int>(CanBtrPresets.size())},
-    {"CanBTR0", 0},
-    {"CanBTR1", 0},
-    {"CanFiterMode", 2},
-    {"CanAcptCode", 0, Filter::Single},
-    {"CanAcptCodeRight", 0, Filter::Dual},
-    {"CanAcptCodeLeft", 0, Filter::Dual},
-    {"CanAcptMask", 0, Filter::Single},
-    {"CanAcptMaskRight", 0, Filter::Dual},
-    {"CanAcptMaskLeft", 0, Filter::Dual},
-    {"TranMode", 3},
-    {"TranDir", 3},
-    {"TranSpace", 0},
-    {"TranInfo", 2},
-    {"TranID", 2},
-    {"CanFrameType", 2},
-    {"CanID", 0},
-    {"TranLength", 0},
-    {"TranIdBase", 0},
-};
-
-const CarriedField& CarriedFieldOf(std::string_view key) {
-  return *std::find_if(std::begin(kCarriedFields), std::end(kCarriedFields),
-                       [&](const CarriedField& f) { return f.key == key; });
-}
-
 bool SingleFilter(const ConverterConfig& c) {
   return c.CanFiterMode != 0;
-}
-
-// How a hexadecimal field sits in the block.
-struct HexGeometry {
-  int bytes;
-  int idBits;  // the bits of the value that reach the block
-  bool mask;
-};
-
-HexGeometry GeometryOf(std::string_view key, const ConverterConfig& c) {
-  const bool extended = c.CanFrameType != 0;
-  const bool mask = key.starts_with("CanAcptMask");
-  switch (HexFieldBytes(key)) {
-    case 1:
-      return {1, 8, false};
-    case 2:
-      return {2, extended ? 16 : 11, mask};
-    default:
-      return {4, extended ? 29 : 11, mask};
-  }
 }
 
 // The code, mask and identifier keys, whose meaning the frame format and
@@ -78,48 +20,23 @@ bool IsLayoutKey(std::string_view key) {
   return key == "CanID" || key.starts_with("CanAcptCode") || key.starts_with("CanAcptMask");
 }
 
-std::uint32_t LowBits(int bits) {
-  return (std::uint32_t{1} << bits) - 1;
-}
-
-bool SameHex(std::uint32_t intended, std::uint32_t held, const HexGeometry& g) {
-  if (intended == held) return true;
-  const int width = 8 * g.bytes;
-  if (!g.mask || g.idBits >= width) return false;
-  // A mask whose bits above the identifier are all set leaves nothing more
-  // uncompared than the mask of its low bits.
-  return (intended >> g.idBits) == LowBits(width - g.idBits) &&
-         (intended & LowBits(g.idBits)) == held;
-}
-
-std::int32_t IntField(const ConverterConfig& c, std::string_view key) {
-  return c.*std::get<std::int32_t ConverterConfig::*>(FindConfigField(key)->member);
-}
-
-const std::string& TextField(const ConverterConfig& c, std::string_view key) {
-  return c.*std::get<std::string ConverterConfig::*>(FindConfigField(key)->member);
-}
-
-bool IsTextField(std::string_view key) {
-  return std::holds_alternative<std::string ConverterConfig::*>(FindConfigField(key)->member);
-}
-
 // The value of a hexadecimal key: strictly read when the file gave it
 // (nullopt when refused, the refusal is reported already), otherwise as
 // the codec reads whatever the base holds.
 std::optional<std::uint32_t> HexValueOf(const ConfigText& file, std::string_view key, int bytes) {
-  const std::string& text = TextField(file.config, key);
+  const std::string& text = TextFieldOf(file.config, key);
   if (const auto value = ReadStrictHexValue(text, bytes)) return value;
   if (file.Gave(key)) return std::nullopt;
   return ReadHexValue(text, bytes);
 }
 
 // "Key=Value", marked when the value is the base's.
-ConfigIssuePart KeyPart(const ConfigText& file, std::string_view key) {
+ConfigIssuePart KeyPart(const ConfigText& file, std::string_view key,
+                        IssuePart name = IssuePart::Setting) {
   std::string text = std::string(key) + "=";
-  text +=
-      IsTextField(key) ? TextField(file.config, key) : std::to_string(IntField(file.config, key));
-  return {text, !file.Gave(key)};
+  text += IsHexField(key) ? TextFieldOf(file.config, key)
+                          : std::to_string(IntFieldOf(file.config, key));
+  return {name, text, !file.Gave(key)};
 }
 
 std::string KeyText(const ConfigText& file, std::string_view key) {
@@ -159,12 +76,12 @@ void CheckPresetPair(ConfigText& file) {
            "); both are sent as they stand",
        "CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair",
        ConfigIssueKind::PresetPairDiffers,
-       {{btr0Text},
-        {btr1Text},
+       {{IssuePart::Btr0, btr0Text},
+        {IssuePart::Btr1, btr1Text},
         KeyPart(file, "CanBaudrate"),
-        {std::string(preset->text)},
-        {std::string(preset->btr0)},
-        {std::string(preset->btr1)}});
+        {IssuePart::PresetText, std::string(preset->text)},
+        {IssuePart::PresetBtr0, std::string(preset->btr0)},
+        {IssuePart::PresetBtr1, std::string(preset->btr1)}});
 }
 
 void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view left,
@@ -182,8 +99,11 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
              "from the halves the converter gets, " + halves,
          std::string(left) + " and " + std::string(right) + ", or CanFiterMode=1 for one filter",
          ConfigIssueKind::WholeNotSentDiffers,
-         {KeyPart(file, whole), KeyPart(file, left), KeyPart(file, right), {std::string(left)},
-          {std::string(right)}});
+         {KeyPart(file, whole),
+          KeyPart(file, left, IssuePart::Left),
+          KeyPart(file, right, IssuePart::Right),
+          {IssuePart::LeftKey, std::string(left)},
+          {IssuePart::RightKey, std::string(right)}});
   } else {
     if (!file.Gave(left) && !file.Gave(right)) return;
     const int line = file.Gave(left) ? file.LineOf(left) : file.LineOf(right);
@@ -193,8 +113,11 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
              ") and differ from " + KeyText(file, whole) + ", which the converter gets",
          std::string(whole) + ", or CanFiterMode=0 for two filters",
          ConfigIssueKind::HalvesNotSentDiffer,
-         {KeyPart(file, left), KeyPart(file, right), {mode}, KeyPart(file, whole),
-          {std::string(whole)}});
+         {KeyPart(file, left, IssuePart::Left),
+          KeyPart(file, right, IssuePart::Right),
+          {IssuePart::FilterMode, mode},
+          KeyPart(file, whole),
+          {IssuePart::WholeKey, std::string(whole)}});
   }
 }
 
@@ -212,7 +135,7 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
     const bool filterKey = key.starts_with("CanAcptCode") || key.starts_with("CanAcptMask");
     const bool half = HexFieldBytes(key) == 2;
     if (file.Gave(key) || !filterKey || !(mode || (format && half))) continue;
-    kept += (kept.empty() ? "" : ", ") + std::string(key) + "=" + TextField(c, key);
+    kept += (kept.empty() ? "" : ", ") + std::string(key) + "=" + TextFieldOf(c, key);
   }
   if (kept.empty()) return;
   std::string change;
@@ -230,7 +153,7 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
        change + ", but the file leaves " + kept + " as they were, written for the other layout",
        "the code and mask keys of the new layout in the file",
        mode ? ConfigIssueKind::FilterModeSwitch : ConfigIssueKind::FrameTypeSwitch,
-       {{value}, {kept}});
+       {{IssuePart::Value, value}, {IssuePart::Kept, kept}});
 }
 
 std::string IdentifierKind(const ConverterConfig& c, const HexGeometry& g) {
@@ -249,18 +172,20 @@ void CheckCarriedValues(ConfigText& file) {
     const auto difference = std::find_if(lost.begin(), lost.end(),
                                          [&](const FieldDifference& d) { return d.key == key; });
     const std::string heldValue = difference == lost.end() ? std::string() : difference->held;
-    const std::string held = heldValue.empty() ? std::string() : "; the converter will hold " + heldValue;
-    if (IsTextField(key)) {
+    const std::string held =
+        heldValue.empty() ? std::string() : "; the converter will hold " + heldValue;
+    if (IsHexField(key)) {
       const HexGeometry g = GeometryOf(key, c);
       if (difference == lost.end() || !HexValueOf(file, key, g.bytes)) continue;
-      const std::string widest = FormatHexValue(LowBits(g.idBits), g.bytes);
+      const std::string widest = FormatHexValue(g.Widest(), g.bytes);
       const std::string all = FormatHexValue(~0u, g.bytes);
-      std::vector<ConfigIssuePart> parts{KeyPart(file, key),
-                                         {std::to_string(c.CanFrameType != 0 ? 1 : 0)},
-                                         {std::to_string(g.idBits)},
-                                         {heldValue},
-                                         {widest}};
-      if (g.mask) parts.push_back({all});
+      std::vector<ConfigIssuePart> parts{
+          KeyPart(file, key),
+          {IssuePart::FrameType, std::to_string(c.CanFrameType != 0 ? 1 : 0)},
+          {IssuePart::IdentifierBits, std::to_string(g.idBits)},
+          {IssuePart::Held, heldValue},
+          {IssuePart::Widest, widest}};
+      if (g.mask) parts.push_back({IssuePart::AllBits, all});
       Warn(file, line,
            KeyText(file, key) + (g.mask ? " sets mask bits above " : " is wider than ") +
                IdentifierKind(c, g) + held,
@@ -269,29 +194,22 @@ void CheckCarriedValues(ConfigText& file) {
            std::move(parts));
       continue;
     }
-    const int listSize = CarriedFieldOf(key).listSize;
-    const std::int32_t value = IntField(file.config, key);
+    const int listSize = CarriedListSize(key);
+    const std::int32_t value = IntFieldOf(file.config, key);
     if (listSize > 0 && (value < 0 || value >= listSize)) {
       const std::string last = std::to_string(listSize - 1);
       const std::string range = "0 to " + last;
       Warn(file, line, KeyText(file, key) + " is outside its list (" + range + ")" + held, range,
-           ConfigIssueKind::OutsideList, {KeyPart(file, key), {last}, {heldValue}});
+           ConfigIssueKind::OutsideList,
+           {KeyPart(file, key), {IssuePart::LastIndex, last}, {IssuePart::Held, heldValue}});
     } else if (difference != lost.end()) {
       Warn(file, line, KeyText(file, key) + " does not fit its byte" + held, "0 to 255",
-           ConfigIssueKind::WiderThanByte, {KeyPart(file, key), {heldValue}});
+           ConfigIssueKind::WiderThanByte, {KeyPart(file, key), {IssuePart::Held, heldValue}});
     }
   }
 }
 
 }  // namespace
-
-std::vector<std::string_view> CarriedKeys(const ConverterConfig& config) {
-  const Filter mode = SingleFilter(config) ? Filter::Single : Filter::Dual;
-  std::vector<std::string_view> keys;
-  for (const CarriedField& field : kCarriedFields)
-    if (field.filter == Filter::Any || field.filter == mode) keys.push_back(field.key);
-  return keys;
-}
 
 bool IsCompleteConfig(const ConfigText& file) {
   if (!file.Gave("CanFiterMode")) return false;
@@ -303,65 +221,6 @@ bool IsCompleteConfig(const ConfigText& file) {
   });
 }
 
-ConverterConfig HeldAfterWrite(const ConverterConfig& config) {
-  ConverterConfig held = config;
-  DecodeParameterBlock(EncodeParameterBlock(config), held);
-  return held;
-}
-
-std::vector<FieldDifference> CarriedFieldDifferences(const ConverterConfig& intended,
-                                                     const ConverterConfig& held) {
-  std::vector<FieldDifference> differences;
-  for (std::string_view key : CarriedKeys(intended)) {
-    if (!IsTextField(key)) {
-      const std::int32_t a = IntField(intended, key);
-      const std::int32_t b = IntField(held, key);
-      if (a != b) differences.push_back({key, std::to_string(a), std::to_string(b)});
-      continue;
-    }
-    const HexGeometry g = GeometryOf(key, intended);
-    const std::string& text = TextField(intended, key);
-    const std::uint32_t a = ReadStrictHexValue(text, g.bytes).value_or(ReadHexValue(text, g.bytes));
-    const std::uint32_t b = ReadHexValue(TextField(held, key), g.bytes);
-    if (!SameHex(a, b, g))
-      differences.push_back({key, FormatHexValue(a, g.bytes), FormatHexValue(b, g.bytes)});
-  }
-  return differences;
-}
-
-std::string DescribeDifference(const FieldDifference& d) {
-  return std::string(d.key) + ": wrote " + d.intended + ", converter holds " + d.held;
-}
-
-void AlignUnusedFilterTexts(ConverterConfig& c) {
-  if (!SingleFilter(c)) {
-    const auto join = [](const std::string& left, const std::string& right) {
-      return FormatHexValue((ReadHexValue(left, 2) << 16) | ReadHexValue(right, 2), 4);
-    };
-    c.CanAcptCode = join(c.CanAcptCodeLeft, c.CanAcptCodeRight);
-    c.CanAcptMask = join(c.CanAcptMaskLeft, c.CanAcptMaskRight);
-    return;
-  }
-  const auto split = [](const std::string& whole, std::string& left, std::string& right) {
-    const std::uint32_t value = ReadHexValue(whole, 4);
-    left = FormatHexValue(value >> 16, 2);
-    right = FormatHexValue(value & 0xFFFF, 2);
-  };
-  split(c.CanAcptCode, c.CanAcptCodeLeft, c.CanAcptCodeRight);
-  split(c.CanAcptMask, c.CanAcptMaskLeft, c.CanAcptMaskRight);
-}
-
-ConverterConfig RecordForFile(ConverterConfig config) {
-  for (const ConfigField& field : kConfigFields) {
-    if (const auto* text = std::get_if<std::string ConverterConfig::*>(&field.member)) {
-      const int bytes = HexFieldBytes(field.key);
-      config.**text = FormatHexValue(ReadHexValue(config.**text, bytes), bytes);
-    }
-  }
-  AlignUnusedFilterTexts(config);
-  return config;
-}
-
 void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base) {
   ApplyPresetPair(file);
   CheckPresetPair(file);
@@ -369,6 +228,12 @@ void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base) {
   CheckFilterKeys(file, "CanAcptMask", "CanAcptMaskLeft", "CanAcptMaskRight");
   CheckLayoutSwitch(file, base);
   CheckCarriedValues(file);
+}
+
+ConfigText ParseConfigText(std::string_view text, const ConverterConfig& base) {
+  ConfigText file = ReadConfigKeys(text, base);
+  if (file.readable) ApplyConfigFileRules(file, base);
+  return file;
 }
 
 }  // namespace corvane
