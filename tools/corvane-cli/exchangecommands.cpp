@@ -4,11 +4,9 @@
 #include <ostream>
 
 #include "clicommand.h"
-#include "configinput.h"
-#include "configfilerules.h"
-#include "recordrules.h"
 #include "configtext.h"
 #include "portbatch.h"
+#include "recordrules.h"
 #include "writeplan.h"
 
 namespace corvane {

@@ -2,7 +2,8 @@
 
 #include <ostream>
 
-#include "configrules.h"
+#include "configfilerules.h"
+#include "recordrules.h"
 
 namespace corvane {
 namespace {
