@@ -643,8 +643,16 @@
         <translation>、</translation>
     </message>
     <message>
-        <source>%1 is busy: its lock file %2 cannot be read. If no program uses the port, remove that file.</source>
-        <translation>%1 正被占用：无法读取其锁文件 %2。如果没有程序在使用该串口，请删除该文件。</translation>
+        <source>%1 is busy: its lock file %2 is left over (it names no running program), but only its owner %3 may remove it. Remove it (sudo rm %2), then connect again.</source>
+        <translation>%1 正被占用：其锁文件 %2 是遗留文件（其中记录的程序已不在运行），但只有其所有者 %3 可以删除它。请删除该文件（sudo rm %2）后重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: its lock file %2 (owner %3) cannot be read. If no program uses the port, remove it (sudo rm %2).</source>
+        <translation>%1 正被占用：无法读取其锁文件 %2（所有者 %3）。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: it is marked for exclusive use, and no program you can see has it open. Another user&apos;s program may hold it, or a program killed while it held the port left the mark behind (a pseudo-terminal keeps it until the program that made the terminal ends: restart that program). sudo corvane-cli read --port %1 names the holder, or takes a left-over mark back.</source>
+        <translation>%1 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。运行 sudo corvane-cli read --port %1 可显示占用者，或收回遗留的标记。</translation>
     </message>
     <message>
         <source>%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.</source>

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,15 +74,6 @@ bool UartPresentByName(const DeviceRoots& roots, std::string_view ttyName) {
   if (const auto type = UartType(roots, ttyName)) return *type != 0;
   std::error_code ec;
   return fs::exists(fs::path(roots.sysTtyDir) / ttyName / "device", ec);
-}
-
-std::string UserName(uid_t uid) {
-  std::array<char, 4096> buffer{};
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return std::to_string(uid);
 }
 
 std::string GroupName(gid_t gid) {
@@ -151,14 +143,50 @@ bool PathOnlyDescriptor(const fs::path& fdinfo) {
   return false;
 }
 
-// The descriptors of the process in `process` (a /proc folder) open on
-// `target` (a real path); only the first with `firstOnly`.
-std::vector<int> DescriptorsOn(const fs::path& process, const std::string& target, bool firstOnly) {
+// What makes a file the same one whatever it is called: for a character
+// device its device numbers, which every node, link, bind mount or
+// container's /dev of it shares; for anything else the file itself.
+struct FileIdentity {
+  bool known = false;
+  bool charDevice = false;
+  std::uint32_t major = 0, minor = 0;        // of the device, for a character device
+  std::uint32_t devMajor = 0, devMinor = 0;  // of the file system, otherwise
+  std::uint64_t inode = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of `path` after links. Asks no remote or user file system
+// to answer afresh (AT_STATX_DONT_SYNC): a descriptor of another process
+// may point at one that hangs.
+FileIdentity IdentityOf(const std::string& path) {
+  struct statx info {};
+  FileIdentity identity;
+  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &info) != 0)
+    return identity;
+  identity.known = true;
+  identity.charDevice = S_ISCHR(info.stx_mode);
+  if (identity.charDevice) {
+    identity.major = info.stx_rdev_major;
+    identity.minor = info.stx_rdev_minor;
+  } else {
+    identity.devMajor = info.stx_dev_major;
+    identity.devMinor = info.stx_dev_minor;
+    identity.inode = info.stx_ino;
+  }
+  return identity;
+}
+
+// The descriptors of the process in `process` (a /proc folder) open on the
+// file `target` names; only the first with `firstOnly`.
+std::vector<int> DescriptorsOn(const fs::path& process, const FileIdentity& target,
+                               bool firstOnly) {
   std::vector<int> found;
+  if (!target.known) return found;
   for (const fs::path& fd : FolderEntries(process / "fd")) {
-    std::error_code linkError;
-    const fs::path opened = fs::read_symlink(fd, linkError);
-    if (linkError || opened.string() != target) continue;
+    // The descriptor's own file, wherever it was opened: its link text is
+    // a path in the holder's view of the file system, which may differ.
+    if (IdentityOf(fd.string()) != target) continue;
     if (PathOnlyDescriptor(process / "fdinfo" / fd.filename())) continue;
     found.push_back(std::atoi(fd.filename().c_str()));
     if (firstOnly) break;
@@ -173,6 +201,15 @@ std::string CanonicalOrSelf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string UserName(uid_t uid) {
+  std::array<char, 4096> buffer{};
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return std::to_string(uid);
+}
 
 DeviceStatus InspectDevice(const std::string& path) {
   DeviceStatus status;
@@ -273,7 +310,7 @@ std::vector<SerialDevice> FindSerialDevices(const DeviceRoots& roots) {
 }
 
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const DeviceRoots& roots) {
-  const std::string target = CanonicalOrSelf(device);
+  const FileIdentity target = IdentityOf(device);
   std::vector<DeviceHolder> holders;
   for (const pid_t pid : ProcessIds(roots)) {
     if (!DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), target, true).empty())
@@ -303,8 +340,7 @@ std::vector<pid_t> ProcessIds(const DeviceRoots& roots) {
 }
 
 std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device, const DeviceRoots& roots) {
-  return DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), CanonicalOrSelf(device),
-                       false);
+  return DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), IdentityOf(device), false);
 }
 
 std::string ProcessCommand(pid_t pid, const DeviceRoots& roots) {

@@ -19,7 +19,7 @@ struct DeviceRoots {
   std::string devDir = "/dev";               // ttyS*, ttyUSB*, ttyACM*
   std::string sysTtyDir = "/sys/class/tty";  // per-tty attributes: ttyS0/type
   std::string byIdDir = "/dev/serial/by-id";
-  std::string procDir = "/proc";  // who holds a device open
+  std::string procDir = "/proc";               // who holds a device open
   std::string udevDataDir = "/run/udev/data";  // udev's properties of each device
 };
 
@@ -90,9 +90,12 @@ bool SameDevice(const std::string& path, const std::string& other);
 bool UartPresent(const std::string& device, const DeviceRoots& roots = {});
 
 // The processes that hold `device` open, found through procDir/PID/fd.
-// Only processes the user may inspect are seen (all of them for root). A
-// descriptor opened with O_PATH (fdinfo flags) does not count: it can
-// neither read nor write nor change the line.
+// A descriptor counts when it is open on the same device, by device
+// numbers, under whatever name it was opened: a link, a second device
+// node, a bind mount or another mount namespace's /dev. Only processes the
+// user may inspect are seen (all of them for root). A descriptor opened
+// with O_PATH (fdinfo flags) does not count: it can neither read nor write
+// nor change the line. None when `device` does not exist.
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
                                             const DeviceRoots& roots = {});
 
@@ -112,6 +115,9 @@ std::vector<int> DeviceDescriptors(pid_t pid, const std::string& device,
 
 // The name of process `pid` as procDir/PID/comm gives it; "?" when unknown.
 std::string ProcessCommand(pid_t pid, const DeviceRoots& roots = {});
+
+// The name of user `uid` ("root"); the number when the name is unknown.
+std::string UserName(uid_t uid);
 
 // "crw-rw----" for a mode.
 std::string FormatMode(mode_t mode);

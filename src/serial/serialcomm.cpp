@@ -38,6 +38,17 @@ bool DeviceFailure(int osError) {
   return osError == EIO || osError == ENXIO || osError == ENODEV;
 }
 
+// True when the kernel reports the terminal hung up (an adapter pulled
+// out, the other end of a pseudo-terminal closed).
+bool HungUp(int fd) {
+  pollfd watched{fd, 0, 0};
+  int result = 0;
+  do {
+    result = ::poll(&watched, 1, 0);
+  } while (result < 0 && errno == EINTR);
+  return result > 0 && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Sets the line up on a terminal this channel holds; returns 0 or the OS
 // error of the step that failed.
 int ConfigureLine(int fd, termios attributes, const LineSettings& line) {
@@ -165,6 +176,13 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   // without modem lines never raises; the channel stays non-blocking and
   // does all its waiting in poll().
   const int fd = ::open(port.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EBUSY) {
+    // The kernel turns a terminal's openers away only for its exclusive
+    // mark: who set it, if anyone still holds it, is the diagnosis's to find.
+    BusyDetail marked;
+    marked.exclusiveMark = true;
+    return Fail(SerialError(port.device, std::move(marked)), error);
+  }
   if (fd < 0) return Fail(SerialError(errno, port.device), error);
   TakenTerminal taken = TakeTerminal(fd, realDevice, m_line);
   if (taken.error != 0) {
@@ -183,17 +201,29 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   return true;
 }
 
+void CSerialComm::KeepLockFresh() {
+  m_lock.KeepFresh();
+}
+
 std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
   if (buffer.empty() || !IsOpen()) return 0;
+  KeepLockFresh();
   if (timeout > 0ms) m_readTimeout = timeout;
   const auto deadline = std::chrono::steady_clock::now() + m_readTimeout;
   for (;;) {
     const ssize_t got = ::read(m_fd, buffer.data(), buffer.size());
     if (got > 0) return static_cast<std::size_t>(got);
     if (got < 0 && errno == EINTR) continue;
-    // With a wake-up count of one, an empty read is end of file: the peer
-    // has hung up, as it has on EIO. Neither will ever deliver a byte.
-    if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    if (got < 0 && DeviceFailure(errno)) {
+      m_deviceGone = true;
+      return 0;
+    }
+    // An empty read is a hang-up only when the kernel says so: a program
+    // that opened the terminal beside this one (as root, past the
+    // exclusive mark) may have set a wake-up count of zero, after which a
+    // read with nothing to deliver returns 0 too. Other refusals are no
+    // word on the device either; the wait below tells.
+    if (got == 0 && HungUp(m_fd)) {
       m_deviceGone = true;
       return 0;
     }
@@ -205,6 +235,7 @@ std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milli
 
 void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
   if (bytes.empty() || !IsOpen()) return;
+  KeepLockFresh();
   if (timeout > 0ms) m_writeTimeout = timeout;
   const std::chrono::milliseconds limit =
       m_writeTimeout > 0ms ? m_writeTimeout : WriteLimitWithoutTimeout(bytes.size());

@@ -39,12 +39,17 @@ class CSerialComm : public ByteChannel {
   //
   // The port is someone else's, and the error's Busy() says whose where it
   // can, when
-  //   - its UUCP lock file (portlock.h) names a live process or cannot be
-  //     read; otherwise the channel holds that lock file until it closes;
+  //   - its UUCP lock file (portlock.h) names a live process, is being
+  //     written, cannot be read, or is left over but may not be removed by
+  //     this user (PortLock::Acquire); otherwise the channel holds that lock
+  //     file until it closes;
   //   - another process that this user can see in /proc holds the device
-  //     open, even without any lock;
+  //     open, under any name (the device numbers are compared), even
+  //     without any lock;
   //   - another channel holds it, or another program has made it exclusive
-  //     (TIOCEXCL), which root could otherwise walk past.
+  //     (TIOCEXCL), which root could otherwise walk past;
+  //   - the kernel refuses the open for the exclusive mark (Busy()'s
+  //     exclusiveMark), which it does to everybody but root.
   // The channel makes the terminal exclusive itself and takes that back at
   // the close; it never clears an exclusive flag that a holder set. A flag
   // left on a terminal that nobody holds any more (a program killed on a
@@ -84,13 +89,22 @@ class CSerialComm : public ByteChannel {
   // The device path of the open port (empty while closed).
   const std::string& DevicePath() const { return m_devicePath; }
 
-  // True once the open device has hung up or failed (an adapter pulled
-  // out): nothing passes any more until the port is closed and opened
-  // again. False while closed.
+  // True once the kernel has reported the open device hung up or failed
+  // (an adapter pulled out: a hang-up, EIO, ENXIO or ENODEV): nothing
+  // passes any more until the port is closed and opened again. A read that
+  // only timed out (a converter that does not answer, another program
+  // reading the replies away) leaves it false. False while closed.
   bool DeviceGone() const { return m_deviceGone; }
 
   // The UUCP lock file held while open; empty when none could be taken.
   const std::string& LockFile() const { return m_lock.Path(); }
+
+  // Renews the lock file's time stamp when it is due (PortLock::KeepFresh),
+  // so that programs which take an old lock as left over keep honouring
+  // it. Every read and write does this; a holder that keeps the port open
+  // without exchanging (a window connected for hours) calls it every few
+  // seconds. Not to be called while another thread reads or writes.
+  void KeepLockFresh();
 
   // Consulted by the name translation between the environment variable and
   // the /dev/ttyS default (the per-user port map). May be empty.

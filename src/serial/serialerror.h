@@ -27,6 +27,15 @@ struct BusyDetail {
   int lockReadError = 0;              // errno when that file could not be read
   std::vector<DeviceHolder> holders;  // the process the lock file names, or those seen
                                       // holding the device; empty when unknown
+  // The lock file is left over (its process has ended, or it names none
+  // and is not being written) but this user may not remove it: another
+  // user's file in the sticky lock folder. Using the port beside it would
+  // leave the port without a lock of its own that others honour.
+  bool staleLock = false;
+  std::string lockOwner;  // the lock file's owner, for staleLock and lockReadError
+  // The kernel refused the open itself: the terminal is marked for
+  // exclusive use (TIOCEXCL), and only root opens past that mark.
+  bool exclusiveMark = false;
 };
 
 // An OS failure on a serial device: the OS error code and the device path.

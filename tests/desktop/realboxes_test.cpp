@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "desktoptesting.h"
+#include "lockreaders.h"
+#include "portstate.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 namespace corvane::test {
 namespace {
@@ -72,6 +75,23 @@ TEST_F(RealBoxesTest, AdapterPulledWhileConnectedThenPluggedBackIn) {
   ASSERT_TRUE(sheet->Port().IsOpen());
   ExpectOneBox(Press(sheet->ReadButton()), QStringLiteral("Configration"),
                QStringLiteral("Read Configration Successfully!"));
+}
+
+// Connected on a real desktop and left alone: the window's event loop keeps
+// the port's lock file fresh, so that programs which give up on a lock
+// untouched for 30 s (Qt's) keep honouring it.
+TEST_F(RealBoxesTest, AConnectedWindowKeepsItsLockFresh) {
+  ASSERT_TRUE(sim.Start({})) << sim.Error();
+  qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  OpenActive(Build::English);
+  ASSERT_TRUE(Press(sheet->DeviceBar().ConnectButton()).empty());
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const std::string lock = LockPathOf(sim.PtyPath());
+  ASSERT_TRUE(Backdate(lock, 31s));
+  ASSERT_FALSE(QtRuleHonours(lock));
+  EXPECT_TRUE(WaitUntil([&] { return QtRuleHonours(lock); }, 10s, [] { QTest::qWait(50); }));
+  ASSERT_TRUE(Press(sheet->DeviceBar().ConnectButton()).empty());
+  EXPECT_FALSE(fs::exists(lock));
 }
 
 }  // namespace

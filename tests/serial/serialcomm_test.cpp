@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "backgroundprocess.h"
 #include "descriptorof.h"
 #include "holderprocess.h"
 #include "portdiscovery.h"
@@ -19,6 +21,7 @@
 #include "ptypair.h"
 #include "scopedenv.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 namespace corvane {
 namespace {
@@ -281,7 +284,7 @@ TEST_F(OwnershipTest, HoldsTheLockFileWhileOpen) {
   const std::string byId = links.Link("usb-TORVIK-if00-port0", m_pty.SlavePath());
   ASSERT_TRUE(m_port.Open(byId, 57600, 8, 0, 0));
   EXPECT_EQ(m_port.LockFile(), LockPath());
-  EXPECT_EQ(FileText(LockPath()), LockText(::getpid()));
+  EXPECT_EQ(FileText(LockPath()), test::HeldLockText(::getpid(), "serial_tests"));
   m_port.Close();
   EXPECT_FALSE(std::filesystem::exists(LockPath()));
 
@@ -313,7 +316,7 @@ TEST_F(OwnershipTest, ALiveLockRefusesAndAStaleOneIsReplaced) {
 
   minicom.Stop();  // gone without removing its lock
   ASSERT_TRUE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error)) << error.what();
-  EXPECT_EQ(FileText(LockPath()), LockText(::getpid()));
+  EXPECT_EQ(FileText(LockPath()), test::HeldLockText(::getpid(), "serial_tests"));
 }
 
 TEST_F(OwnershipTest, NoLockFolderIsNoReasonToRefuse) {
@@ -358,6 +361,40 @@ TEST_F(OwnershipTest, AnotherProgramHoldingTheDeviceWithoutALockIsNamed) {
     holder.Stop();
     ::ioctl(m_pty.Slave(), TIOCNXCL);
   }
+}
+
+// A holder that opened the terminal under another name: through a bind
+// mount in a mount namespace of its own (a container's /dev), whose path
+// means nothing in this one. (A second device node would do for a real
+// port; a pseudo-terminal opens only through its devpts file.) The device
+// numbers of its descriptor are the terminal's all the same.
+TEST_F(OwnershipTest, AHolderUnderAnotherNameIsFoundByTheDeviceNumbers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounts need root";
+  const std::string slave = m_pty.SlavePath();
+  test::TempDir names;
+  const std::string mountPoint = names.Write("ttyTORVIK", "");
+
+  test::BackgroundProcess throughMount;
+  ASSERT_TRUE(throughMount.Start({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh",
+                                  "-c", "mount --bind \"$0\" \"$1\" && exec sleep 300 <>\"$1\"",
+                                  slave, mountPoint}))
+      << throughMount.Error();
+  const std::string comm = "/proc/" + std::to_string(throughMount.Pid()) + "/comm";
+  ASSERT_TRUE(test::WaitUntil([&] { return FileText(comm) == "sleep\n"; }, 5000ms))
+      << throughMount.Output();
+  struct stat here {};
+  ASSERT_EQ(::stat(mountPoint.c_str(), &here), 0);
+  ASSERT_TRUE(S_ISREG(here.st_mode)) << "in this namespace the holder's path is a plain file";
+
+  const std::vector<DeviceHolder> expected{{throughMount.Pid(), "sleep"}};
+  std::vector<DeviceHolder> found = FindDeviceHolders(slave);
+  std::erase_if(found, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
+  EXPECT_EQ(found, expected);
+  SerialError error;
+  EXPECT_FALSE(m_port.Open(slave, 57600, 8, 0, 0, &error));
+  EXPECT_EQ(error.OsError(), EBUSY);
+  EXPECT_EQ(error.Busy().holders, expected);
+  EXPECT_FALSE(std::filesystem::exists(LockPath())) << "the refusal left no lock behind";
 }
 
 TEST_F(OwnershipTest, AnExclusiveFlagItDidNotSetIsNeitherPassedNorCleared) {

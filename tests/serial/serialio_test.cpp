@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -188,6 +189,34 @@ TEST_F(ChannelTest, GonePeerReadsNothingWithoutSpinning) {
   EXPECT_LT(ThreadCpuTime() - cpuBefore, 100ms);
   EXPECT_TRUE(m_port.DeviceGone());
   m_port.Close();
+  EXPECT_FALSE(m_port.DeviceGone());
+}
+
+// Root opens past the exclusive mark, and a program that did so beside the
+// channel (pyserial does) may leave the terminal with a wake-up count of
+// zero, after which a read with nothing to deliver returns 0. That is no
+// hang-up: the device has not gone, the reply just has not come (or was
+// read away by the other program).
+TEST_F(ChannelTest, AZeroWakeUpCountSetByAnotherProgramIsNoHangUp) {
+  termios attributes{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &attributes), 0);
+  attributes.c_cc[VMIN] = 0;
+  attributes.c_cc[VTIME] = 0;
+  ASSERT_EQ(::tcsetattr(m_pty.Slave(), TCSANOW, &attributes), 0);
+
+  const milliseconds cpuBefore = ThreadCpuTime();
+  const milliseconds took = SilentRead(300ms);
+  EXPECT_GE(took, 250ms) << "the read waited for its time-out";
+  EXPECT_LT(ThreadCpuTime() - cpuBefore, 100ms) << "without spinning";
+  EXPECT_FALSE(m_port.DeviceGone());
+
+  std::jthread converter([&] {
+    std::this_thread::sleep_for(100ms);
+    (void)::write(m_pty.Master(), "\x42", 1);
+  });
+  std::uint8_t byte = 0;
+  EXPECT_EQ(m_port.Read({&byte, 1}, 2000ms), 1u) << "a byte that comes later is still read";
+  EXPECT_EQ(byte, 0x42);
   EXPECT_FALSE(m_port.DeviceGone());
 }
 

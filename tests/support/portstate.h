@@ -30,6 +30,12 @@ inline std::string LockText(pid_t pid) {
   return text;
 }
 
+// The lock file a program of this host holds: its PID as above, then its
+// program's file name and the host name.
+inline std::string HeldLockText(pid_t pid, const std::string& program) {
+  return LockContents(pid, program, OwnHostName());
+}
+
 inline std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});

@@ -180,8 +180,9 @@ TEST_F(CliSimTest, UnreadableLockFileMakesThePortBusy) {
   const CliRun r = Cli({"read", "--port", port});
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.err, "Invalid serial port!\n" + port + " is busy: its lock file " + lock +
-                       " cannot be read (Is a directory); if no program uses the port, remove "
-                       "that file\n");
+                       " (owner root) cannot be read (Is a directory); if no program uses the "
+                       "port, remove it with 'sudo rm " +
+                       lock + "'\n");
   std::filesystem::remove(lock);
   EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
 }

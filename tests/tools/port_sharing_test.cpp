@@ -11,10 +11,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "backgroundprocess.h"
 #include "clitesting.h"
+#include "holderprocess.h"
+#include "lockreaders.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "simprocess.h"
@@ -68,6 +71,22 @@ class PortSharingTest : public testing::Test {
     return {status.value_or(-1), cli->Output()};
   }
 
+  // corvane-cli as the user nobody, on a port opened to everybody as a
+  // dialout port is to its group; nullopt when this is no root.
+  std::unique_ptr<BackgroundProcess> StartCliAsNobody(const std::vector<std::string>& args) {
+    EXPECT_EQ(::chmod(m_config.Path().c_str(), 0777), 0);
+    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                  "--clear-groups", CORVANE_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Start(argv);
+  }
+
+  std::pair<int, std::string> RunCliAsNobody(const std::vector<std::string>& args) {
+    const auto cli = StartCliAsNobody(args);
+    const std::optional<int> status = cli->WaitForExit(20s);
+    return {status.value_or(-1), cli->Output()};
+  }
+
   // An empty settings folder: the user's port map is not ours to read.
   std::vector<std::string> Env() const { return {"XDG_CONFIG_HOME=" + m_config.Path()}; }
 
@@ -85,7 +104,7 @@ TEST_F(PortSharingTest, TheLockFileLastsAsLongAsTheExchange) {
   // make this test a holder that the program would turn away from.
   ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
       << cli->Output();
-  EXPECT_EQ(FileText(lock), test::LockText(cli->Pid()));
+  EXPECT_EQ(FileText(lock), test::HeldLockText(cli->Pid(), "corvane-cli"));
   EXPECT_TRUE(ExclusiveFlag(port));
 
   EXPECT_EQ(cli->WaitForExit(10s), kExitOk) << cli->Output();
@@ -198,6 +217,82 @@ TEST_F(PortSharingTest, PortIsUsableByAnotherUserAfterAStop) {
     EXPECT_FALSE(fs::exists(LockPathOf(port)));
     m_sim.Stop();
   }
+}
+
+// Another user's left-over lock in the sticky lock folder, met by a user
+// who may not remove it: the port is refused, with the file, its owner and
+// the command that removes it. Used beside the lock, the port would have
+// no lock of its own, and programs that take that one as left over would
+// open it during the exchange.
+TEST_F(PortSharingTest, AnotherUsersLeftOverLockRefusesThePortToAUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  const std::string port = StartSim({});
+  ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
+  const std::string lock = LockPathOf(port);
+  const std::string stale = test::LockText(test::EndedProcessId());
+  { std::ofstream(lock) << stale; }
+  const auto [status, output] = RunCliAsNobody({"read", "--port", port});
+  EXPECT_EQ(status, kExitUsage) << output;
+  EXPECT_EQ(output, "Invalid serial port!\n" + port + " is busy: its lock file " + lock +
+                        " is left over (it names no running program), but only its owner root "
+                        "may remove it; remove it with 'sudo rm " +
+                        lock + "' and try again\n");
+  EXPECT_EQ(FileText(lock), stale);
+  EXPECT_FALSE(ExclusiveFlag(port)) << "the port was not touched";
+
+  fs::remove(lock);
+  const auto [after, read] = RunCliAsNobody({"read", "--port", port});
+  EXPECT_EQ(after, kExitOk) << read;
+  EXPECT_FALSE(fs::exists(lock));
+}
+
+// A program killed while it held a pseudo-terminal leaves the terminal's
+// exclusive mark, which the kernel keeps while the other end lives: a user
+// is told what the mark means and what to do, not that a program has it
+// open. Root takes the left-over mark back, as the advice says.
+TEST_F(PortSharingTest, AnExclusiveMarkNobodyHoldsIsExplainedToAUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  const std::string port = StartSim({});
+  ASSERT_EQ(::chmod(port.c_str(), 0666), 0);
+  {
+    test::HolderProcess killed(port, O_RDWR | O_NOCTTY, /*exclusive=*/true);
+    ASSERT_TRUE(killed.Holding());
+  }
+  ASSERT_TRUE(ExclusiveFlag(port));
+
+  const auto [status, output] = RunCliAsNobody({"read", "--port", port});
+  EXPECT_EQ(status, kExitUsage) << output;
+  EXPECT_EQ(output, "Invalid serial port!\n" + port +
+                        " is busy: it is marked for exclusive use (TIOCEXCL) and no program you "
+                        "can see has it open \u2014 another user's program may hold it, or a "
+                        "program killed while it held the port left the mark behind (a "
+                        "pseudo-terminal keeps it until the program that made the terminal ends: "
+                        "restart that program); 'sudo corvane-cli read --port " +
+                        port + "' names the holder, or takes a left-over mark back\n");
+
+  const auto [asRoot, rootOutput] = RunCli({"read", "--port", port});
+  EXPECT_EQ(asRoot, kExitOk) << rootOutput;
+  EXPECT_FALSE(ExclusiveFlag(port));
+  const auto [after, read] = RunCliAsNobody({"read", "--port", port});
+  EXPECT_EQ(after, kExitOk) << read;
+}
+
+// The lock of a run that lasts longer than age-going readers (Qt) wait:
+// touched while the exchange goes on, so they keep honouring it.
+TEST_F(PortSharingTest, ALongRunKeepsItsLockFresh) {
+  // Every request but the fourth goes unanswered: the run takes about 3 s.
+  const std::string port = StartSim({"--ignore", "3"});
+  const std::string lock = LockPathOf(port);
+  const auto cli = StartCli({"read", "--port", port});
+  ASSERT_TRUE(WaitUntil([&] { return Contains(m_sim.Stderr(), kReadRequestTrace); }, 5000ms))
+      << cli->Output();
+  // As if the run had held it for 31 s untouched.
+  ASSERT_TRUE(test::Backdate(lock, 31s));
+  EXPECT_FALSE(test::QtRuleHonours(lock));
+  EXPECT_TRUE(WaitUntil([&] { return test::QtRuleHonours(lock); }, 5000ms));
+  EXPECT_TRUE(test::HdbReaderHonours(lock));
+  EXPECT_EQ(cli->WaitForExit(10s), kExitOk) << cli->Output();
+  EXPECT_FALSE(fs::exists(lock));
 }
 
 }  // namespace

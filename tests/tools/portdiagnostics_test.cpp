@@ -44,6 +44,18 @@ DeviceFacts Facts(DeviceStatus status, bool uartMissing = false,
   return {std::move(status), uartMissing, std::move(holders)};
 }
 
+BusyDetail Busy(std::string lockFile, int readError, std::vector<DeviceHolder> holders = {},
+                std::string owner = {}, bool stale = false, bool exclusiveMark = false) {
+  BusyDetail busy;
+  busy.lockFile = std::move(lockFile);
+  busy.lockReadError = readError;
+  busy.holders = std::move(holders);
+  busy.lockOwner = std::move(owner);
+  busy.staleLock = stale;
+  busy.exclusiveMark = exclusiveMark;
+  return busy;
+}
+
 const ResolvedPort kPath{"/dev/ttyUSB0", PortSource::Path, 0};
 
 struct Case {
@@ -151,12 +163,12 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
   };
   const std::vector<BusyCase> cases = {
       {"a live lock",
-       {lock, 0, {{4242, "minicom"}}},
+       Busy(lock, 0, {{4242, "minicom"}}),
        {},
        "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242, lock file " + lock +
            ")"},
       {"the channel's own finding wins over a later look",
-       {{}, 0, {{7, "picocom"}}},
+       Busy({}, 0, {{7, "picocom"}}),
        {{8, "bash"}},
        "/dev/ttyUSB0 is busy: another program has it open (picocom, PID 7)"},
       {"only the later look knows",
@@ -164,10 +176,38 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
        {{8, "bash"}},
        "/dev/ttyUSB0 is busy: another program has it open (bash, PID 8)"},
       {"an unreadable lock",
-       {lock, EACCES, {}},
+       Busy(lock, EACCES),
        {},
        "/dev/ttyUSB0 is busy: its lock file " + lock +
-           " cannot be read (Permission denied); if no program uses the port, remove that file"},
+           " cannot be read (Permission denied); if no program uses the port, remove it with "
+           "'sudo rm " +
+           lock + "'"},
+      {"an unreadable lock whose owner is known",
+       Busy(lock, EACCES, {}, "alice"),
+       {},
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " (owner alice) cannot be read (Permission denied); if no program uses the port, "
+           "remove it with 'sudo rm " +
+           lock + "'"},
+      {"a left-over lock of another user",
+       Busy(lock, 0, {}, "alice", /*stale=*/true),
+       {},
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " is left over (it names no running program), but only its owner alice may remove "
+           "it; remove it with 'sudo rm " +
+           lock + "' and try again"},
+      {"an exclusive mark and nobody to be seen",
+       Busy({}, 0, {}, {}, false, /*exclusiveMark=*/true),
+       {},
+       "/dev/ttyUSB0 is busy: it is marked for exclusive use (TIOCEXCL) and no program you can "
+       "see has it open \u2014 another user's program may hold it, or a program killed while it "
+       "held the port left the mark behind (a pseudo-terminal keeps it until the program that "
+       "made the terminal ends: restart that program); 'sudo corvane-cli read --port "
+       "/dev/ttyUSB0' names the holder, or takes a left-over mark back"},
+      {"an exclusive mark and a holder to be seen",
+       Busy({}, 0, {}, {}, false, /*exclusiveMark=*/true),
+       {{4242, "minicom"}},
+       "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242)"},
   };
   for (const BusyCase& c : cases) {
     EXPECT_EQ(DescribeOpenFailure(SerialError("/dev/ttyUSB0", c.busy),

@@ -8,11 +8,14 @@
 #include <QTest>
 #include <filesystem>
 
+#include "backgroundprocess.h"
+#include "lockreaders.h"
 #include "openfailuretext.h"
 #include "portdiscovery.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "tempdir.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 namespace corvane {
@@ -112,12 +115,45 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
             [](OpenFailure& f) {
-              f.busy = {"/var/lock/LCK..ttyUSB0", EACCES, {}};
+              f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
+              f.busy.lockReadError = EACCES;
+              f.busy.lockOwner = "alice";
             }),
-       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 cannot be read. If no program "
-       "uses the port, remove that file.",
-       "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0。"
-       "如果没有程序在使用该串口，请删除该文件。"},
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 (owner alice) cannot be read. "
+       "If no program uses the port, remove it (sudo rm /var/lock/LCK..ttyUSB0).",
+       "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0（所有者 alice）。"
+       "如果没有程序在使用该串口，请删除该文件（sudo rm /var/lock/LCK..ttyUSB0）。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
+              f.busy.staleLock = true;
+              f.busy.lockOwner = "alice";
+            }),
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 is left over (it names no "
+       "running program), but only its owner alice may remove it. Remove it (sudo rm "
+       "/var/lock/LCK..ttyUSB0), then connect again.",
+       "/dev/ttyUSB0 正被占用：其锁文件 /var/lock/LCK..ttyUSB0 "
+       "是遗留文件（其中记录的程序已不在运行），"
+       "但只有其所有者 alice 可以删除它。请删除该文件（sudo rm "
+       "/var/lock/LCK..ttyUSB0）后重新连接。"},
+      {with(OpenFailureCause::Busy, [](OpenFailure& f) { f.busy.exclusiveMark = true; }),
+       "/dev/ttyUSB0 is busy: it is marked for exclusive use, and no program you can see has it "
+       "open. Another user's program may hold it, or a program killed while it held the port left "
+       "the mark behind (a pseudo-terminal keeps it until the program that made the terminal "
+       "ends: restart that program). sudo corvane-cli read --port /dev/ttyUSB0 names the holder, "
+       "or takes a left-over mark back.",
+       "/dev/ttyUSB0 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。"
+       "可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记"
+       "（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。"
+       "运行 sudo corvane-cli read --port /dev/ttyUSB0 可显示占用者，或收回遗留的标记。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy.exclusiveMark = true;
+              f.busy.holders = {{4242, "minicom"}};
+            }),
+       "/dev/ttyUSB0 is busy: minicom (PID 4242) has it open. Close that program, then connect "
+       "again.",
+       "/dev/ttyUSB0 正被占用：minicom（PID 4242）已打开它。请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
             [&](OpenFailure& f) {
               f.busy.holders = {{812, "ModemManager"}};
@@ -231,6 +267,56 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
   EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("gone")));
   EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("not present")));
+}
+
+// Connected for longer than age-going readers (Qt) honour an untouched
+// lock: the window keeps the lock fresh from its event loop while nothing
+// is exchanged.
+TEST_F(PortOwnershipTest, AConnectedWindowKeepsItsLockFresh) {
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const std::string lock = LockPathOf(sim.PtyPath());
+  ASSERT_TRUE(test::QtRuleHonours(lock));
+  // As if the window had stood connected for 31 s without anyone touching
+  // the lock.
+  ASSERT_TRUE(test::Backdate(lock, std::chrono::seconds(31)));
+  ASSERT_FALSE(test::QtRuleHonours(lock));
+  EXPECT_TRUE(test::WaitUntil([&] { return test::QtRuleHonours(lock); }, std::chrono::seconds(10),
+                              [] { QTest::qWait(50); }));
+  EXPECT_TRUE(test::HdbReaderHonours(lock));
+  Connect();
+  EXPECT_FALSE(fs::exists(lock));
+}
+
+// pyserial opened beside the window (root opens past the exclusive mark)
+// reads the converter's replies away and leaves the terminal with a
+// wake-up count of zero. The exchange fails for want of an answer; the
+// adapter has not gone, and the COM list does not say it has.
+TEST_F(PortOwnershipTest, RepliesReadAwayByAnotherProgramAreNoGoneDevice) {
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_FAIL() << "needs Debian's python3";
+  StartConverter({});
+  Open(Build::English);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  test::BackgroundProcess thief;
+  ASSERT_TRUE(thief.Start({"/usr/bin/python3", "-c",
+                           "import sys, serial\n"
+                           "port = serial.Serial(sys.argv[1], 57600, timeout=0.01)\n"
+                           "print('open', flush=True)\n"
+                           "while True: port.read(64)\n",
+                           sim.PtyPath()}))
+      << thief.Error();
+  ASSERT_TRUE(test::WaitUntil([&] { return thief.Output().find("open") != std::string::npos; },
+                              std::chrono::seconds(10)))
+      << thief.Output();
+
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_FALSE(sheet->Port().DeviceGone());
+  EXPECT_FALSE(ComToolTip(1).contains(QStringLiteral("gone"))) << ComToolTip(1).toStdString();
+  thief.Stop();
 }
 
 }  // namespace

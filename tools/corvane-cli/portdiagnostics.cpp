@@ -81,11 +81,31 @@ std::string HolderList(const std::vector<DeviceHolder>& holders, const std::stri
   return text.empty() ? text : " (" + text + ")";
 }
 
+std::string RemoveCommand(const std::string& lockFile) {
+  return "'sudo rm " + lockFile + "'";
+}
+
 std::string BusyCause(const OpenFailure& f) {
+  const BusyDetail& b = f.busy;
   std::string text;
-  if (f.busy.lockReadError != 0) {
-    text = " is busy: its lock file " + f.busy.lockFile + " cannot be read (" +
-           OsText(f.busy.lockReadError) + "); if no program uses the port, remove that file";
+  if (b.staleLock) {
+    text = " is busy: its lock file " + b.lockFile +
+           " is left over (it names no running program), but only its owner " + b.lockOwner +
+           " may remove it; remove it with " + RemoveCommand(b.lockFile) + " and try again";
+  } else if (b.lockReadError != 0) {
+    const std::string owner = b.lockOwner.empty() ? "" : " (owner " + b.lockOwner + ")";
+    text = " is busy: its lock file " + b.lockFile + owner + " cannot be read (" +
+           OsText(b.lockReadError) + "); if no program uses the port, remove it with " +
+           RemoveCommand(b.lockFile);
+  } else if (b.exclusiveMark && b.holders.empty()) {
+    text =
+        " is busy: it is marked for exclusive use (TIOCEXCL) and no program you can see has "
+        "it open" +
+        std::string(kDash) +
+        "another user's program may hold it, or a program killed while it held the port left "
+        "the mark behind (a pseudo-terminal keeps it until the program that made the terminal "
+        "ends: restart that program); 'sudo corvane-cli read --port " +
+        f.device + "' names the holder, or takes a left-over mark back";
   } else {
     text = " is busy: another program has it open" + HolderList(f.busy.holders, f.busy.lockFile);
   }

@@ -36,6 +36,10 @@ constexpr int kButtonGap = 6;
 constexpr int kBottomEnglish = 48;
 constexpr int kBottomChinese = 36;
 
+// How often the held port's lock file is looked at while the window is
+// connected; the channel renews its time stamp when it is due.
+constexpr std::chrono::seconds kLockCheckInterval{5};
+
 }  // namespace
 
 CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
@@ -61,7 +65,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_tranPage = new CTranPage(m_config, build, messages);
   m_serialPage = new CSerialPage(m_config, build, messages);
   m_canPage = new CCanPage(m_config, build, messages);
-  for (ParameterPage* page : std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
+  for (ParameterPage* page :
+       std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
     m_tabs->addTab(page, page->Caption());
   m_deviceBar->SetPages({m_tranPage, m_serialPage, m_canPage});
 
@@ -80,6 +85,16 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
+
+  // The window stays connected for hours without an exchange; other
+  // programs take a lock file that has not been touched for a while as
+  // left over, so the channel's lock is kept fresh from the event loop.
+  // During an exchange the worker's reads and writes do it.
+  auto* lockRefresh = new QTimer(this);
+  connect(lockRefresh, &QTimer::timeout, this, [this] {
+    if (!m_busy) m_port.KeepLockFresh();
+  });
+  lockRefresh->start(kLockCheckInterval);
 
   InitDialog();
 }
@@ -195,7 +210,9 @@ void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
   m_saveAction->setEnabled(enabled);
 }
 
-QString CCORVANESheet::Caption() const { return tr("Configration"); }
+QString CCORVANESheet::Caption() const {
+  return tr("Configration");
+}
 
 void CCORVANESheet::Message(const QString& text) {
   m_messages.Show(Caption(), text, MessageIcon::None, this);
@@ -228,8 +245,9 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     } else if (!m_port.Open(name, speed, 8, 0, 0, &error)) {
       const OpenFailure failure = DiagnoseOpenFailure(error, ResolvePortName(name, m_portMap));
       Message(tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure));
-    } else if (m_build == Build::Chinese &&
-               !RunExchange([deviceType](ConfigProtocol& p) { return p.ProbeDevice(deviceType); })) {
+    } else if (m_build == Build::Chinese && !RunExchange([deviceType](ConfigProtocol& p) {
+                 return p.ProbeDevice(deviceType);
+               })) {
       ClosePort();
       Message(tr("Device not connected!"));
     } else {

@@ -68,11 +68,23 @@ class OpenFailureWords {
 
   static QString BusyText(const OpenFailure& f) {
     const QString device = PathText(f.device);
+    const QString lockFile = Q(f.busy.lockFile);
     QString text;
-    if (f.busy.lockReadError != 0) {
-      text = tr("%1 is busy: its lock file %2 cannot be read. If no program uses the port, remove "
-                "that file.")
-                 .arg(device, Q(f.busy.lockFile));
+    if (f.busy.staleLock) {
+      text = tr("%1 is busy: its lock file %2 is left over (it names no running program), but "
+                "only its owner %3 may remove it. Remove it (sudo rm %2), then connect again.")
+                 .arg(device, lockFile, Q(f.busy.lockOwner));
+    } else if (f.busy.lockReadError != 0) {
+      text = tr("%1 is busy: its lock file %2 (owner %3) cannot be read. If no program uses the "
+                "port, remove it (sudo rm %2).")
+                 .arg(device, lockFile, Q(f.busy.lockOwner));
+    } else if (f.busy.exclusiveMark && f.busy.holders.empty()) {
+      text = tr("%1 is busy: it is marked for exclusive use, and no program you can see has it "
+                "open. Another user's program may hold it, or a program killed while it held the "
+                "port left the mark behind (a pseudo-terminal keeps it until the program that "
+                "made the terminal ends: restart that program). sudo corvane-cli read --port %1 "
+                "names the holder, or takes a left-over mark back.")
+                 .arg(device);
     } else if (!f.busy.holders.empty() && !f.busy.lockFile.empty()) {
       text =
           tr("%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.")
