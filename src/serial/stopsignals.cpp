@@ -36,9 +36,12 @@ bool StopSignals::Caught() const {
 }
 
 int StopSignals::Take() {
+  int first = 0;
   signalfd_siginfo info{};
-  if (m_fd < 0 || ::read(m_fd, &info, sizeof info) != sizeof info) return 0;
-  return static_cast<int>(info.ssi_signo);
+  while (m_fd >= 0 && ::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    if (first == 0) first = static_cast<int>(info.ssi_signo);
+  }
+  return first;
 }
 
 }  // namespace corvane

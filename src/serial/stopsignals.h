@@ -28,9 +28,10 @@ class StopSignals {
   // True when a stop signal has come.
   bool Caught() const;
 
-  // For a program that ends by itself on a stop signal: takes the pending
-  // signal, so that it no longer takes its effect when the destructor lets
-  // the signals through. Its number; 0 when none is pending.
+  // Takes every stop signal that has come, so that it no longer ends the
+  // program when this object goes: for a program whose normal way to end
+  // is a stop signal. Returns the number of the first; 0 when none had
+  // come. The descriptor is no longer readable afterwards.
   int Take();
 
  private:
