@@ -4,6 +4,7 @@
 
 CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
+  libudev-dev  # corvane-cli commission: udev's events for adapters plugged in
   libgtest-dev
   qt6-base-dev qt6-base-private-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   fonts-wqy-microhei fontconfig

@@ -9,6 +9,7 @@
 #include <istream>
 
 #include "configfilerules.h"
+#include "uniquefd.h"
 
 namespace corvane {
 namespace {
@@ -42,25 +43,10 @@ ConfigFileBytes TooLarge() {
   return Refused(ConfigIssueKind::TooLarge, "is larger than 1 MiB", kLimitText);
 }
 
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 }  // namespace
 
 ConfigFileBytes ReadConfigFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), kOpenFlags));
+  const UniqueFd file(::open(path.c_str(), kOpenFlags));
   if (file.Get() < 0) {
     // Windows refuses to open a directory at all; say what it is, as Linux
     // lets the check below do.

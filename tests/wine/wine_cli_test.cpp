@@ -277,9 +277,12 @@ TEST_F(WineCliTest, PortThatIsNotThereGetsTheSystemsMessage) {
   }
 }
 
-TEST_F(WineCliTest, PortsAndMapAreLinuxOnly) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"ports"}, {"map"}, {"map", "COM2", "ttyUSB0"}}) {
+TEST_F(WineCliTest, PortsMapAndCommissionAreLinuxOnly) {
+  m_dir.Write("line.ini", Crlf(kOfflineEdited));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"ports"},
+                                               {"map"},
+                                               {"map", "COM2", "ttyUSB0"},
+                                               {"commission", "line.ini"}}) {
     const WineRun r = Wine(args);
     EXPECT_EQ(r.status, kExitUsage) << args[0];
     EXPECT_EQ(r.out, "");
