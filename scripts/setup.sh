@@ -17,10 +17,20 @@ CORVANE_PACKAGES=(
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
 )
 
+# The Windows build of corvane-cli and Wine to run it in: scripts/test's
+# wine phase installs these itself.
+CORVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine64
+)
+
+# corvane_install_packages [PACKAGE...]: those of CORVANE_PACKAGES, or the
+# ones named.
 corvane_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${CORVANE_PACKAGES[@]}")
   local missing=()
   local pkg
-  for pkg in "${CORVANE_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
