@@ -12,6 +12,8 @@ CORVANE_PACKAGES=(
   dpkg-dev file binutils lintian appstream  # making the Debian package (CPack runs dpkg-shlibdeps, file) and judging it
   qt6-translations-l10n libxcb1-dev  # Qt's own Chinese texts; the window manager's close while a box is up
   xvfb openbox xdotool wmctrl x11-utils  # window tests on a real X server with a window manager
+  dbus at-spi2-core libatspi2.0-dev  # the windows as screen readers see them, through the AT-SPI bridge
+  qt6ct  # the desktop's font and scale as a desktop sets them
   minicom picocom socat tio python3-serial  # the serial programs a port is shared with, in both directions
   clang libclang-rt-14-dev llvm-14
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
