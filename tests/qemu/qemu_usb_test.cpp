@@ -77,9 +77,10 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The guest's progress lines, the bells and line ends of its terminal left
-// out.
-std::vector<std::string> ProgressLines(const std::string& text) {
+// The guest's complete progress lines (one still being written is left
+// for later), the bells and line ends of its terminal left out.
+std::vector<std::string> ProgressLines(std::string text) {
+  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
   std::vector<std::string> lines;
   for (std::string line : test::Lines(text)) {
     std::erase(line, '\a');
@@ -102,8 +103,10 @@ struct UsbSession {
   // to set up the second adapter after the first.
   Adapter pairA{"4", kBlocks[1], {"--ignore", "1", "--delay", "300"}},
       pairB{"5", kBlocks[2], {"--ignore", "1", "--delay", "300"}};
-  // Answering late enough for its write to be under way when it is pulled.
-  Adapter pulled{"6", kBlocks[1], {"--delay", "400"}};
+  // Its first three writes go unacknowledged (the write request sent again
+  // every 500 ms), so that the write is still under way when it is pulled;
+  // plugged back, a later attempt is acknowledged.
+  Adapter pulled{"6", kBlocks[1], {"--unacked-writes", "3"}};
   // Plugged in once udevd runs in the guest.
   Adapter named{"7", kBlocks[2]};
   std::vector<Adapter*> adapters{&one, &two, &three, &pairA, &pairB, &pulled, &named};

@@ -355,9 +355,10 @@ TEST_F(CommissionTest, WaitsForUdevThenNamesTheAdapterByIdWithItsUsbNumbers) {
 }
 
 TEST_F(CommissionTest, PulledDuringTheWriteIsAFailedRowAndWorkedAgainWhenPluggedBack) {
-  // Answers late, so that the write is still under way when it is pulled.
+  // Leaves its first writes unacknowledged, so that the write is still
+  // under way when it is pulled.
   auto pulled = std::make_unique<SimProcess>();
-  ASSERT_TRUE(pulled->Start({"--delay", "300", "--trace"}, true)) << pulled->Error();
+  ASSERT_TRUE(pulled->Start({"--unacked-writes", "3", "--trace"}, true)) << pulled->Error();
   const auto run = Commission({"--count", "2", "--report", m_report});
   ASSERT_TRUE(run->WaitUntilWatching()) << run->Err();
   Plug("ttyUSB0", *pulled);
