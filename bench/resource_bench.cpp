@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "childprocess.h"
 #include "corvanesheet.h"
 #include "devicebar.h"
 #include "messageboxes.h"
 #include "profilestore.h"
-#include "childprocess.h"
 #include "simprocess.h"
 
 namespace {
@@ -33,7 +33,9 @@ namespace {
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double ProcessCpuMs() {
   timespec ts{};
@@ -89,6 +91,10 @@ class SilentBoxes final : public MessageBoxes {
   void Present(const QString&, const QString& text, MessageIcon, QWidget*) override {
     texts.push_back(text);
   }
+  Answer PresentQuestion(const Question& question, QWidget*) override {
+    texts.push_back(question.text);
+    return Answer::Discard;
+  }
 };
 
 struct WaitRow {
@@ -121,8 +127,8 @@ bool MeasureWindowWait(std::vector<WaitRow>& rows) {
   const double cpuBefore = ProcessCpuMs();
   const auto start = Clock::now();
   QTest::mouseClick(&sheet.ReadButton(), Qt::LeftButton);
-  rows.push_back({"corvane (window, worker thread)", Ms(Clock::now() - start),
-                  ProcessCpuMs() - cpuBefore});
+  rows.push_back(
+      {"corvane (window, worker thread)", Ms(Clock::now() - start), ProcessCpuMs() - cpuBefore});
   qunsetenv("CORVANE_COM1");
   return boxes.texts.size() == 1;
 }

@@ -130,8 +130,52 @@
         <translation>配置另存为(&amp;A)…</translation>
     </message>
     <message>
-        <source>Configuration files: right-click here for Open configuration… (%1) and Save configuration as… (%2), or drop an .ini file on the window. Both work while a converter is connected.</source>
-        <translation>配置文件：在此处单击右键可选择“打开配置…”(%1) 和“配置另存为…”(%2)，也可将 .ini 文件拖放到窗口上。两者在连接设备后可用。</translation>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Configuration files: right-click here for Open configuration… (%1) and Save configuration as… (%2), or drop an .ini file on the window, with or without a converter. Undo (%3) brings back the values from before the last Read, Default or Open.</source>
+        <translation>配置文件：在此处单击右键可选择“打开配置…”(%1) 和“配置另存为…”(%2)，也可将 .ini 文件拖放到窗口上，连接或未连接转换器均可。“撤销”(%3) 可恢复上一次读配置、默认值或打开之前的参数。</translation>
+    </message>
+    <message>
+        <source>no converter connected</source>
+        <translation>未连接转换器</translation>
+    </message>
+    <message>
+        <source>unwritten changes</source>
+        <translation>有未写入的更改</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Read</source>
+        <translation>撤销读配置(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Default</source>
+        <translation>撤销默认值(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Open</source>
+        <translation>撤销打开(&amp;U)</translation>
+    </message>
+    <message>
+        <source>The values on the pages have not been written to the converter. Write them before closing?</source>
+        <translation>页面上的参数尚未写入转换器。关闭前写入吗？</translation>
+    </message>
+    <message>
+        <source>The values on the pages have not been written to a converter or saved to a file. Save them before closing?</source>
+        <translation>页面上的参数尚未写入转换器，也未保存到文件。关闭前保存吗？</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <translation>保存(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>放弃(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

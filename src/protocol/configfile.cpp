@@ -9,6 +9,7 @@
 #include <istream>
 
 #include "configfilerules.h"
+#include "uniquefd.h"
 
 namespace corvane {
 namespace {
@@ -33,25 +34,10 @@ ConfigFileBytes TooLarge() {
   return Refused(ConfigIssueKind::TooLarge, "is larger than 1 MiB", kLimitText);
 }
 
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 }  // namespace
 
 ConfigFileBytes ReadConfigFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.Get() < 0) return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0)

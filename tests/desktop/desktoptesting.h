@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -69,6 +71,62 @@ class AnsweredBoxes final : public MessageBoxes {
     });
     poll.start();
     m_real.Show(caption, text, icon, parent);
+  }
+
+ public:
+  // The close question's boxes, answered with a real click on the button of
+  // `answer` (Discard unless a test says otherwise) once the window manager
+  // has given the box the focus.
+  struct AskedBox {
+    QString caption;
+    QString text;
+    QStringList buttons;  // left to right as the box shows them
+    bool modal = false;
+  };
+  std::vector<AskedBox> asked;
+  Answer answer = Answer::Discard;
+
+ protected:
+  Answer PresentQuestion(const Question& question, QWidget* parent) override {
+    bool answered = false;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (answered || !box) return;
+      if (++polls > 1200) {
+        ADD_FAILURE() << "the question never had the focus: " << question.text.toStdString();
+        answered = true;
+        box->reject();
+        return;
+      }
+      if (!box->isActiveWindow()) return;
+      answered = true;
+      AskedBox seen{box->windowTitle(),
+                    box->text(),
+                    {},
+                    Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
+                                       "_NET_WM_STATE_MODAL")};
+      QList<QAbstractButton*> buttons = box->buttons();
+      std::sort(buttons.begin(), buttons.end(),
+                [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
+      for (const QAbstractButton* button : buttons) seen.buttons << button->text();
+      asked.push_back(seen);
+      const char* name = answer == Answer::Keep      ? "keepButton"
+                         : answer == Answer::Discard ? "discardButton"
+                                                     : "cancelButton";
+      auto* button = box->findChild<QAbstractButton*>(QLatin1String(name));
+      if (!button) {
+        ADD_FAILURE() << "no " << name;
+        box->reject();
+        return;
+      }
+      const QPoint at = button->mapToGlobal(button->rect().center());
+      Desktop().Click(at.x(), at.y());
+    });
+    poll.start();
+    return m_real.Ask(question, parent);
   }
 
  private:

@@ -75,9 +75,8 @@ class FileCommandsTest : public DesktopWindowTest {
     answered.shown.clear();
     sheet->Tabs().setCurrentIndex(2);
     ClickOn(Field(sheet->CanPage(), "idEdit"));
-    ASSERT_TRUE(WaitFor([&] {
-      return QApplication::focusWidget() == &Field(sheet->CanPage(), "idEdit");
-    }));
+    ASSERT_TRUE(
+        WaitFor([&] { return QApplication::focusWidget() == &Field(sheet->CanPage(), "idEdit"); }));
   }
 
   QString Plant(const char* name, const QByteArray& contents) const {
@@ -124,10 +123,9 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
   EXPECT_TRUE(box.modal);
   if (build == Build::English) {
     EXPECT_EQ(box.caption, QStringLiteral("Configration"));
-    EXPECT_EQ(box.text.toStdString(),
-              ("The file was not opened; the pages keep their values.\n" + bad +
-               ":3: unknown key CanFilterMode; expected CanFiterMode")
-                  .toStdString());
+    EXPECT_EQ(box.text.toStdString(), ("The file was not opened; the pages keep their values.\n" +
+                                       bad + ":3: unknown key CanFilterMode; expected CanFiterMode")
+                                          .toStdString());
   } else {
     EXPECT_EQ(box.caption, QStringLiteral("配置"));
     EXPECT_EQ(box.text.toStdString(),
@@ -136,7 +134,8 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
                   .toStdString());
   }
   // The box answered, the window has the focus again and changed nothing.
-  EXPECT_TRUE(WaitFor([&] { return sheet->isActiveWindow() && !QApplication::activeModalWidget(); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return sheet->isActiveWindow() && !QApplication::activeModalWidget(); }));
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(Requests(kWriteRequestTrace), 0);
 }
@@ -144,8 +143,8 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
 INSTANTIATE_TEST_SUITE_P(Builds, FileCommandsByBuild,
                          testing::Values(Build::English, Build::Chinese), BuildName);
 
-// A right-click on the banner offers both commands with their keys; the
-// menu's own letters pick them.
+// A right-click on the banner offers Undo and both file commands with
+// their keys; the menu's own letters pick them.
 TEST_F(FileCommandsTest, BannerMenuOffersBothCommandsWithTheirKeys) {
   ConnectWithFocusInAPage(Build::English);
   QLabel& banner = sheet->DeviceBar().Banner();
@@ -169,8 +168,9 @@ TEST_F(FileCommandsTest, BannerMenuOffersBothCommandsWithTheirKeys) {
       picked = true;
       entries.clear();
       for (const QAction* action : menu->actions()) {
-        entries << action->text() + QLatin1Char('\t') + action->shortcut().toString();
-        EXPECT_TRUE(action->isEnabled());
+        if (action->isSeparator()) continue;
+        entries << action->text() + QLatin1Char('\t') + action->shortcut().toString() +
+                       (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
         EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
       }
       EXPECT_TRUE(Desktop().Key(key));
@@ -180,7 +180,9 @@ TEST_F(FileCommandsTest, BannerMenuOffersBothCommandsWithTheirKeys) {
     EXPECT_TRUE(Desktop().Click(at.x(), at.y(), 3));
     EXPECT_TRUE(WaitFor([&] { return picked; })) << "no menu";
   };
-  const QStringList expected{QStringLiteral("&Open configuration…\tCtrl+O"),
+  // The values were read once: that Read can be undone.
+  const QStringList expected{QStringLiteral("&Undo Read\tCtrl+Z"),
+                             QStringLiteral("&Open configuration…\tCtrl+O"),
                              QStringLiteral("Save configuration &as…\tCtrl+S")};
   pickFromMenu("a");
   EXPECT_EQ(entries, expected);

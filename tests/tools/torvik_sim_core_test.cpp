@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hexbytes.h"
+#include "hextext.h"
 #include "requestparser.h"
 #include "simoptions.h"
 #include "transmitplan.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hexbytes.h"
+#include "hextext.h"
 #include "rawpty.h"
 #include "simprocess.h"
 

@@ -36,7 +36,9 @@ class ConfigFileTest : public WindowFixture {
     boxes.captions.clear();
   }
 
-  QString FilePath(const QString& name) const { return dir.filePath(QStringLiteral("files/") + name); }
+  QString FilePath(const QString& name) const {
+    return dir.filePath(QStringLiteral("files/") + name);
+  }
 
   QString Plant(const QString& name, const QByteArray& contents) const {
     const QString path = FilePath(name);
@@ -99,7 +101,8 @@ class ConfigFileTest : public WindowFixture {
   int ReadsSeen() const { return Requests(kReadRequestTrace); }
 };
 
-const QString kNotOpened = QStringLiteral("The file was not opened; the pages keep their values.\n");
+const QString kNotOpened =
+    QStringLiteral("The file was not opened; the pages keep their values.\n");
 
 // The pages' values as `corvane-cli read` prints a record: the typed
 // identifier as the bytes the window sends for it, the halves matching
@@ -115,17 +118,18 @@ TEST_F(ConfigFileTest, SaveWritesThePagesInTheFormatOfRead) {
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
   ASSERT_EQ(fileDialogs.asked.size(), 1u);
   EXPECT_EQ(fileDialogs.asked[0].choice, FileChoice::Save);
-  EXPECT_EQ(QString::fromUtf8(FileBytes(path)),
-            QStringLiteral(
-                "[CORVANE]\nCanBaudrate=0\nCanBTR0=4F\nCanBTR1=2E\nCanFrameType=1\nCanFiterMode=1\n"
-                "; CanFiterMode=1 (single filter) sends CanAcptCode and CanAcptMask; the Left/Right "
-                "halves are not sent\n"
-                "CanID=1F FF 00 00\nCanAcptCode=00 00 00 00\nCanAcptMask=00 00 00 FF\n"
-                "SerialBaudrate=9\nSerialParity=1\nSerialDataBit=3\nSerialStopBit=0\n"
-                "SerialFlowCtrl=2\nTranMode=1\nTranDir=0\nTranSpace=300\nTranID=0\nTranInfo=0\n"
-                "TranIdBase=0\nTranLength=1\nDeviceType=0\nConfigPort=0\nCanCustomMask=1\n"
-                "CanAcptCodeLeft=00 00\nCanAcptCodeRight=00 00\nCanAcptMaskLeft=00 00\n"
-                "CanAcptMaskRight=00 FF\n"));
+  EXPECT_EQ(
+      QString::fromUtf8(FileBytes(path)),
+      QStringLiteral(
+          "[CORVANE]\nCanBaudrate=0\nCanBTR0=4F\nCanBTR1=2E\nCanFrameType=1\nCanFiterMode=1\n"
+          "; CanFiterMode=1 (single filter) sends CanAcptCode and CanAcptMask; the Left/Right "
+          "halves are not sent\n"
+          "CanID=1F FF 00 00\nCanAcptCode=00 00 00 00\nCanAcptMask=00 00 00 FF\n"
+          "SerialBaudrate=9\nSerialParity=1\nSerialDataBit=3\nSerialStopBit=0\n"
+          "SerialFlowCtrl=2\nTranMode=1\nTranDir=0\nTranSpace=300\nTranID=0\nTranInfo=0\n"
+          "TranIdBase=0\nTranLength=1\nDeviceType=0\nConfigPort=0\nCanCustomMask=1\n"
+          "CanAcptCodeLeft=00 00\nCanAcptCodeRight=00 00\nCanAcptMaskLeft=00 00\n"
+          "CanAcptMaskRight=00 FF\n"));
   // Saving sends nothing and stores nothing; the pages stay as typed.
   EXPECT_EQ(ReadsSeen(), 1);
   EXPECT_EQ(WritesSeen(), 0);
@@ -177,7 +181,7 @@ TEST_F(ConfigFileTest, OpenShowsTheFileAndThePagesFollowIt) {
   EXPECT_TRUE(CanField("acptCodeLeftEdit").isVisibleTo(&can));
   EXPECT_FALSE(CanField("acptCodeEdit").isVisibleTo(&can));
   EXPECT_TRUE(CanField("acptMaskRightEdit").isEnabled());
-  EXPECT_TRUE(CanField("btr0Edit").isEnabled());  // Custom
+  EXPECT_TRUE(CanField("btr0Edit").isEnabled());        // Custom
   EXPECT_FALSE(TranField("intervalEdit").isEnabled());  // MODBUS
   EXPECT_FALSE(Child<QCheckBox>(sheet->TranPage(), "frameIdCheck").isEnabled());
 
@@ -200,16 +204,17 @@ TEST_F(ConfigFileTest, WarningsAreShownWithoutStoppingTheOpen) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_TRUE(valuesShownAtBox);
   EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
-  EXPECT_EQ(boxes.texts[0],
-            QStringLiteral("The pages show the file's values. Check these before you write them:\n") +
-                path +
-                QStringLiteral(":4: CanBTR0=01 and CanBTR1=1C are not the pair of CanBaudrate=5, "
-                               "the preset 50 K (09 1C); both are sent as they stand; expected "
-                               "CanBaudrate=0 (Custom) with a pair of your own, or the preset's "
-                               "pair\n") +
-                path +
-                QStringLiteral(":5: TranSpace=300 does not fit its byte; the converter will hold "
-                               "44; expected 0 to 255"));
+  EXPECT_EQ(
+      boxes.texts[0],
+      QStringLiteral("The pages show the file's values. Check these before you write them:\n") +
+          path +
+          QStringLiteral(":4: CanBTR0=01 and CanBTR1=1C are not the pair of CanBaudrate=5, "
+                         "the preset 50 K (09 1C); both are sent as they stand; expected "
+                         "CanBaudrate=0 (Custom) with a pair of your own, or the preset's "
+                         "pair\n") +
+          path +
+          QStringLiteral(":5: TranSpace=300 does not fit its byte; the converter will hold "
+                         "44; expected 0 to 255"));
   EXPECT_EQ(List(sheet->CanPage(), "baudRateList").currentText(), QStringLiteral("50 K"));
   EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("01"));  // not the preset's 09
   EXPECT_FALSE(CanField("btr0Edit").isEnabled());
@@ -273,8 +278,9 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedWithNothingChanged) {
   const QString dropped = FilePath(QStringLiteral("unknownkey.ini"));
   EXPECT_TRUE(Drop(CanField("idEdit"), {QUrl::fromLocalFile(dropped)}));
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], kNotOpened + dropped + QStringLiteral(":3: unknown key CanFilterMode; "
-                                                                  "expected CanFiterMode"));
+  EXPECT_EQ(boxes.texts[0], kNotOpened + dropped +
+                                QStringLiteral(":3: unknown key CanFilterMode; "
+                                               "expected CanFiterMode"));
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(ReadsSeen(), 1);
   EXPECT_EQ(WritesSeen(), 0);
@@ -312,7 +318,8 @@ TEST_F(ConfigFileTest, ChineseBuildSaysItInChinese) {
   OpenFile(missing);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0],
-            QStringLiteral("文件未打开，各页保留原来的值。\n%1：无法打开：文件或目录不存在").arg(missing));
+            QStringLiteral("文件未打开，各页保留原来的值。\n%1：无法打开：文件或目录不存在")
+                .arg(missing));
 }
 
 // Every issue the reader can raise, in English exactly as corvane-cli
@@ -457,31 +464,33 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
   EXPECT_EQ(FileBytes(blocker), QByteArray("not a folder\n"));
 }
 
-// Disconnected the pages are greyed: neither command runs, and a dragged
-// file is not taken. Connected, both run and a dropped .ini file opens
-// wherever on the window it lands; other drags are left to the controls.
-TEST_F(ConfigFileTest, CommandsAndDropsRunOnlyWhileConnected) {
+// Both commands run with or without a converter, and a dropped .ini file
+// opens wherever on the window it lands; other drags are left to the
+// controls.
+TEST_F(ConfigFileTest, CommandsAndDropsRunWithOrWithoutAConverter) {
   StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
   Open(Build::English);
   const QString path = Plant(QStringLiteral("drop.ini"), "[CORVANE]\nSerialParity=2\n");
   const QUrl url = QUrl::fromLocalFile(path);
-  auto check = [&](bool connected) {
-    SCOPED_TRACE(connected ? "connected" : "disconnected");
-    EXPECT_EQ(sheet->OpenAction().isEnabled(), connected);
-    EXPECT_EQ(sheet->SaveAction().isEnabled(), connected);
+  auto check = [&](const char* state, int parity) {
+    SCOPED_TRACE(state);
+    EXPECT_TRUE(sheet->OpenAction().isEnabled());
+    EXPECT_TRUE(sheet->SaveAction().isEnabled());
     fileDialogs.asked.clear();
     sheet->OnOpenConfig();
     sheet->OnSaveConfig();
-    EXPECT_EQ(fileDialogs.asked.size(), connected ? 2u : 0u);
-    EXPECT_EQ(Drop(*sheet, {url}), connected);
-    EXPECT_EQ(Drop(CanField("idEdit"), {url}), connected);
+    EXPECT_EQ(fileDialogs.asked.size(), 2u);
+    List(sheet->SerialPage(), "parityList").setCurrentIndex(0);
+    EXPECT_TRUE(Drop(*sheet, {url}));
+    EXPECT_EQ(Shown().SerialParity, parity);
+    List(sheet->SerialPage(), "parityList").setCurrentIndex(0);
+    EXPECT_TRUE(Drop(CanField("idEdit"), {url}));
+    EXPECT_EQ(Shown().SerialParity, parity);
   };
-  check(false);
-  EXPECT_EQ(Shown().SerialParity, 0);
+  check("disconnected", 2);
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
-  check(true);
-  EXPECT_EQ(Shown().SerialParity, 2);
+  check("connected", 2);
   EXPECT_NE(CanField("idEdit").text(), path);
   EXPECT_TRUE(boxes.texts.empty());
 
@@ -494,7 +503,7 @@ TEST_F(ConfigFileTest, CommandsAndDropsRunOnlyWhileConnected) {
 
   Connect();  // disconnect
   ASSERT_FALSE(sheet->Port().IsOpen());
-  check(false);
+  check("disconnected again", 2);
 }
 
 // A close asked for while a dialog or a box of these commands is up

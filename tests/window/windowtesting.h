@@ -20,8 +20,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,13 +44,18 @@ namespace corvane::test {
 using Clock = std::chrono::steady_clock;
 
 // Records every box with the moment it was shown; `onShow` lets a test look
-// at the window while the box would be up.
+// at the window while the box would be up. Questions are recorded apart and
+// answered with `answers`, front first, then with Discard: a test that does
+// not look at the close question closes the window as before.
 class RecordingBoxes final : public MessageBoxes {
  public:
   std::vector<QString> texts;
   std::vector<QString> captions;
   std::vector<Clock::time_point> shownAt;
   std::function<void()> onShow;
+  std::vector<Question> questions;
+  std::deque<Answer> answers;
+  std::function<void()> onAsk;
 
  protected:
   void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
@@ -58,6 +63,14 @@ class RecordingBoxes final : public MessageBoxes {
     captions.push_back(caption);
     shownAt.push_back(Clock::now());
     if (onShow) onShow();
+  }
+  Answer PresentQuestion(const Question& question, QWidget*) override {
+    questions.push_back(question);
+    if (onAsk) onAsk();
+    if (answers.empty()) return Answer::Discard;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };
 
@@ -157,9 +170,8 @@ class WindowFixture : public testing::Test {
   void Open(Build build, bool withPortMap = false) {
     if (build == Build::Chinese && !translator)
       translator = InstallChineseTranslation(*QCoreApplication::instance());
-    sheet = std::make_unique<CCORVANESheet>(build, *seam, profile,
-                                            withPortMap ? MakePortMapLookup(portMap)
-                                                        : PortMapLookup{});
+    sheet = std::make_unique<CCORVANESheet>(
+        build, *seam, profile, withPortMap ? MakePortMapLookup(portMap) : PortMapLookup{});
     // Never a real file dialog that nobody answers.
     sheet->SetFileDialogs(*fileSeam);
     sheet->show();
@@ -239,9 +251,9 @@ inline std::string KeyCaseName(const testing::TestParamInfo<KeyCase>& info) {
          (info.param.focus == Focus::Click ? "ByClick" : "ByTab");
 }
 
-inline const auto kKeyCases = testing::Values(
-    KeyCase{Build::English, Focus::Click}, KeyCase{Build::English, Focus::Tab},
-    KeyCase{Build::Chinese, Focus::Click}, KeyCase{Build::Chinese, Focus::Tab});
+inline const auto kKeyCases =
+    testing::Values(KeyCase{Build::English, Focus::Click}, KeyCase{Build::English, Focus::Tab},
+                    KeyCase{Build::Chinese, Focus::Click}, KeyCase{Build::Chinese, Focus::Tab});
 
 inline std::string BuildName(const testing::TestParamInfo<Build>& info) {
   return info.param == Build::English ? "English" : "Chinese";

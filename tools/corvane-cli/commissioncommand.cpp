@@ -234,7 +234,7 @@ class Commissioning {
     row.byId = result.byId;
     row.usbId = result.usb.VendorProduct();
     row.usbSerial = result.usb.serial;
-    row.model = ModelName(m_c.options.model);
+    row.model = DeviceModelName(m_c.options.model);
     row.result = result.result;
     row.before = Hex(result.before);
     row.after = Hex(result.after);

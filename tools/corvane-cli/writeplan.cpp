@@ -19,10 +19,10 @@ std::vector<ConfigIssue> ModelWarnings(const ConfigText& file, std::int32_t mode
   if (fileModel == 0 || fileModel == 1)
     expected = "--model " + std::string(letter(fileModel)) + " for this file, or " + expected;
   return {{file.LineOf("DeviceType"),
-           "DeviceType=" + std::to_string(fileModel) + " (" + ModelName(fileModel) +
-               ") differs from --model " + letter(model) + ", which talks to a " +
-               ModelName(model) + " at " + std::to_string(LinkSpeedForDevice(model)) +
-               " bit/s; DeviceType itself is not sent",
+           "DeviceType=" + std::to_string(fileModel) + " (" +
+               std::string(DeviceModelName(fileModel)) + ") differs from --model " + letter(model) +
+               ", which talks to a " + std::string(DeviceModelName(model)) + " at " +
+               std::to_string(LinkSpeedForDevice(model)) + " bit/s; DeviceType itself is not sent",
            expected}};
 }
 
@@ -31,17 +31,6 @@ std::string StrictRefusal(std::size_t warnings) {
 }
 
 }  // namespace
-
-std::string ModelName(std::int32_t deviceType) {
-  switch (deviceType) {
-    case 0:
-      return "TORVIK-A";
-    case 1:
-      return "TORVIK-B";
-    default:
-      return "no model";
-  }
-}
 
 std::optional<WritePlan> WritePlan::Make(const CommandContext& c) {
   std::ostream& err = c.streams.err;

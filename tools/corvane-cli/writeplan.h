@@ -56,7 +56,4 @@ class WritePlan {
 ExchangeOutcome VerifyWrite(ConfigProtocol& protocol, ConverterConfig& config, std::ostream& err,
                             const std::string& label);
 
-// "TORVIK-A", "TORVIK-B", "no model".
-std::string ModelName(std::int32_t deviceType);
-
 }  // namespace corvane

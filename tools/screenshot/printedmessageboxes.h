@@ -13,6 +13,11 @@ class PrintedMessageBoxes final : public MessageBoxes {
   void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
     std::fprintf(stderr, "message box [%s]: %s\n", qPrintable(caption), qPrintable(text));
   }
+  Answer PresentQuestion(const Question& question, QWidget*) override {
+    std::fprintf(stderr, "question [%s]: %s\n", qPrintable(question.caption),
+                 qPrintable(question.text));
+    return Answer::Cancel;
+  }
 };
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "hexbytes.h"
+#include "hextext.h"
 
 namespace corvane::sim {
 namespace {
@@ -183,10 +183,6 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
 
 std::string_view SimUsage() {
   return kUsage;
-}
-
-std::uint32_t LinkBaudRate(SimModel model) {
-  return model == SimModel::TorvikA ? 57600 : 19200;
 }
 
 }  // namespace corvane::sim

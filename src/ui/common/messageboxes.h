@@ -10,6 +10,19 @@ namespace corvane {
 
 enum class MessageIcon { None, Warning };
 
+// A question with three answers, as when a window with unwritten changes is
+// closed: the command that keeps the changes (Write, Save…), discarding
+// them, or going back. The button texts are the caller's, in its language.
+struct Question {
+  QString caption;
+  QString text;
+  QString keepButton;  // the default button: Return answers Keep
+  QString discardButton;
+  QString cancelButton;  // Esc and the box's close box answer Cancel
+};
+
+enum class Answer { Keep, Discard, Cancel };
+
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
@@ -24,9 +37,16 @@ class MessageBoxes {
     Present(caption, text, icon, parent);
   }
 
+  // Shows `question` in a modal box owned by `parent` (a question icon, the
+  // three buttons) and returns the answer when it is closed. Never fails.
+  Answer Ask(const Question& question, QWidget* parent = nullptr) {
+    return PresentQuestion(question, parent);
+  }
+
  protected:
   virtual void Present(const QString& caption, const QString& text, MessageIcon icon,
                        QWidget* parent) = 0;
+  virtual Answer PresentQuestion(const Question& question, QWidget* parent) = 0;
 };
 
 // The boxes of the real program, on QMessageBox, each wide enough for its
@@ -35,6 +55,7 @@ class QtMessageBoxes final : public MessageBoxes {
  protected:
   void Present(const QString& caption, const QString& text, MessageIcon icon,
                QWidget* parent) override;
+  Answer PresentQuestion(const Question& question, QWidget* parent) override;
 };
 
 }  // namespace corvane

@@ -140,7 +140,7 @@ void CCanPage::BuildLayout() {
 
 bool CCanPage::UpdateData(bool saveAndValidate) {
   ConverterConfig& c = Config();
-  DataExchange dx(saveAndValidate, Messages(), *this);
+  DataExchange dx = MakeExchange(saveAndValidate);
   dx.List(*m_baudRateList, c.CanBaudrate);
   dx.Text(*m_btr0Edit, c.CanBTR0);
   dx.Text(*m_btr1Edit, c.CanBTR1);
@@ -195,11 +195,16 @@ void CCanPage::ApplyControlStates() {
   }
   m_acptCodeEdit->setVisible(!dual);
   m_acptMaskEdit->setVisible(!dual);
-  // The accelerators lead to whichever code and mask fields are on show.
-  m_acptCodeLabel->setBuddy(dual ? m_acptCodeLeftEdit : m_acptCodeEdit);
-  m_acptMaskLabel->setBuddy(dual ? m_acptMaskLeftEdit : m_acptMaskEdit);
+  FollowShownFilterGroup();
 
   ApplyMaskState();
+}
+
+void CCanPage::FollowShownFilterGroup() {
+  // The accelerators lead to whichever code and mask fields are on show.
+  const bool dual = m_acptCodeEdit->isHidden();
+  m_acptCodeLabel->setBuddy(dual ? m_acptCodeLeftEdit : m_acptCodeEdit);
+  m_acptMaskLabel->setBuddy(dual ? m_acptMaskLeftEdit : m_acptMaskEdit);
 }
 
 void CCanPage::ApplyMaskState() {
@@ -224,16 +229,20 @@ void CCanPage::FitTexts() {
   m_btrHexLabel->move(left + 2 * field, m_btrHexLabel->y());
 }
 
-void CCanPage::OnEnable(bool enabled) {
+void CCanPage::OnEnable(bool enabled, Rules rules) {
   for (QWidget* control : std::initializer_list<QWidget*>{
            m_baudRateList, m_btr0Edit, m_btr1Edit, m_frameTypeList, m_filterModeList, m_idEdit,
            m_acptCodeEdit, m_acptCodeLeftEdit, m_acptCodeRightEdit, m_acptMaskEdit,
            m_acptMaskLeftEdit, m_acptMaskRightEdit, m_customMaskCheck}) {
     SetControlEnabled(*control, enabled);
   }
+  if (!enabled) return;
   // The flag as it stands says whether the mask fields are editable; their
   // texts are the mask that was kept or read, never refilled here.
-  if (enabled) ApplyControlRules(MaskTexts::Keep);
+  if (rules == Rules::Run)
+    ApplyControlRules(MaskTexts::Keep);
+  else
+    ApplyControlStates();
 }
 
 }  // namespace corvane

@@ -53,13 +53,15 @@ class CCanPage : public ParameterPage {
   void ApplyControlStates() override;
 
  protected:
-  void OnEnable(bool enabled) override;
+  void OnEnable(bool enabled, Rules rules) override;
+  void OnStatesRestored() override { FollowShownFilterGroup(); }
   // The register fields show any two-digit byte whole (see canpage.cpp).
   void FitTexts() override;
 
  private:
   void BuildLayout();
   void ApplyMaskState();
+  void FollowShownFilterGroup();
   // The bit rate and sample point of the registers as they stand, on the
   // two BTR fields and the bit-rate list; each preset item names its own.
   void UpdateTimingToolTips();

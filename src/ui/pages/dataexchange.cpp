@@ -11,8 +11,9 @@
 
 namespace corvane {
 
-DataExchange::DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget& owner)
-    : m_save(saveAndValidate), m_messages(messages), m_owner(owner) {}
+DataExchange::DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget& owner,
+                           Failure failure)
+    : m_save(saveAndValidate), m_failure(failure), m_messages(messages), m_owner(owner) {}
 
 void DataExchange::List(QComboBox& list, std::int32_t& position) {
   if (m_failed) return;
@@ -61,6 +62,7 @@ void DataExchange::Number(QLineEdit& field, std::int32_t& value) {
     return;
   }
   m_failed = true;
+  if (m_failure == Failure::Quiet) return;
   // The prompt belongs to the dialog machinery, not to the product's texts:
   // it is neither translated nor captioned with the product's caption.
   m_messages.Show(QString::fromLatin1(kApplicationName), QStringLiteral("Please enter an integer."),

@@ -22,8 +22,14 @@ class MessageBoxes;
 // selected, and every later call of this run leaves its value alone.
 class DataExchange {
  public:
+  // What a number field that fails does: prompt and take the focus, or
+  // (for a look at the controls that the user did not ask for) nothing
+  // beyond failing the run.
+  enum class Failure { Prompt, Quiet };
+
   // `owner` is the page; its window owns the prompt.
-  DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget& owner);
+  DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget& owner,
+               Failure failure = Failure::Prompt);
 
   bool SaveAndValidate() const { return m_save; }
   // True until a number field has failed.
@@ -43,6 +49,7 @@ class DataExchange {
 
  private:
   bool m_save;
+  Failure m_failure;
   bool m_failed = false;
   MessageBoxes& m_messages;
   QWidget& m_owner;

@@ -24,9 +24,43 @@ ParameterPage::ParameterPage(ConverterConfig& config, Build build, MessageBoxes&
   setWindowTitle(caption);
 }
 
-void ParameterPage::SetPageEnabled(bool enabled) {
+void ParameterPage::SetPageEnabled(bool enabled, Rules rules) {
   m_pageEnabled = enabled;
-  OnEnable(enabled);
+  OnEnable(enabled, rules);
+}
+
+bool ParameterPage::PeekValues() {
+  m_quiet = true;
+  const bool ok = UpdateData(true);
+  m_quiet = false;
+  return ok;
+}
+
+DataExchange ParameterPage::MakeExchange(bool saveAndValidate) {
+  return DataExchange(saveAndValidate, m_messages, *this,
+                      m_quiet ? DataExchange::Failure::Quiet : DataExchange::Failure::Prompt);
+}
+
+ParameterPage::ControlStates ParameterPage::SaveControlStates() const {
+  ControlStates states;
+  states.pageEnabled = m_pageEnabled;
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    states.controls.push_back({child, child->isEnabledTo(this), !child->isHidden()});
+  return states;
+}
+
+void ParameterPage::RestoreControlStates(const ControlStates& states) {
+  if (states.pageEnabled != m_pageEnabled) {
+    ApplyControlStates();
+    return;
+  }
+  const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const ControlStates::Control& control : states.controls) {
+    if (!children.contains(control.widget)) continue;
+    control.widget->setEnabled(control.enabled);
+    control.widget->setHidden(!control.shown);
+  }
+  OnStatesRestored();
 }
 
 QSize ParameterPage::sizeHint() const {
@@ -118,7 +152,7 @@ void ParameterPage::ApplyPlacement(const Placement& placement, const DialogUnits
     case Kind::Icon: {
       const int side = std::min(pixels.width(), pixels.height());
       auto* picture = static_cast<QLabel*>(placement.widget);
-      picture->setPixmap(placement.icon.pixmap(QSize(side, side)));
+      picture->setPixmap(placement.icon.pixmap(QSize(side, side), picture->devicePixelRatioF()));
       break;
     }
   }

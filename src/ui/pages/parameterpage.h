@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converterconfig.h"
+#include "dataexchange.h"
 #include "dialogunits.h"
 
 class QComboBox;
@@ -32,12 +33,40 @@ class ParameterPage : public QWidget {
   // values from that field on then keep what they held.
   virtual bool UpdateData(bool saveAndValidate) = 0;
 
+  // Takes the values from the controls as UpdateData(true) does, but
+  // without the integer prompt or a move of the focus: for looking at what
+  // the page shows. False when a number field does not hold a number.
+  bool PeekValues();
+
+  // What enabling does besides enabling the value controls: re-apply the
+  // page's rules (Connect), or only make the states follow the values on
+  // show, every text kept (a file opened without a converter).
+  enum class Rules { Run, StatesOnly };
+
   // The page's enable handler. Greys exactly the page's value controls on
-  // false; on true enables them and re-applies the page's rules, even when
-  // the page was enabled already. Labels, icon and lines never change, so
-  // the page itself is never disabled as a widget.
-  void SetPageEnabled(bool enabled);
+  // false; on true enables them and re-applies the page's rules (or only
+  // their states), even when the page was enabled already. Labels, icon
+  // and lines never change, so the page itself is never disabled as a
+  // widget.
+  void SetPageEnabled(bool enabled, Rules rules = Rules::Run);
   bool IsPageEnabled() const { return m_pageEnabled; }
+
+  // The enabled and shown state of every control of the page, as it is
+  // now, and the page's own state.
+  struct ControlStates {
+    bool pageEnabled = false;
+    struct Control {
+      QWidget* widget;
+      bool enabled;
+      bool shown;
+    };
+    std::vector<Control> controls;
+  };
+  ControlStates SaveControlStates() const;
+  // Puts back states saved earlier, without running any rule. When the
+  // page's own state has changed since (a Connect or Disconnect came in
+  // between), the page keeps it and its states follow the values on show.
+  void RestoreControlStates(const ControlStates& states);
 
   // Makes the page's enabling and showing follow the values its controls
   // show: which fields are editable and which filter group is on show. Only
@@ -56,11 +85,16 @@ class ParameterPage : public QWidget {
                 const QString& caption, QWidget* parent);
 
   // Runs after the page's state has been set: grey or enable the value
-  // controls and, when enabled, re-apply the rules.
-  virtual void OnEnable(bool enabled) = 0;
+  // controls and, when enabled, re-apply the rules as `rules` says.
+  virtual void OnEnable(bool enabled, Rules rules) = 0;
+  // Runs after RestoreControlStates has put the states back: whatever
+  // follows them (which field an accelerator leads to) follows again.
+  virtual void OnStatesRestored() {}
 
   ConverterConfig& Config() const { return m_config; }
   MessageBoxes& Messages() const { return m_messages; }
+  // A run of the page's exchange; quiet inside PeekValues.
+  DataExchange MakeExchange(bool saveAndValidate);
   bool Chinese() const { return m_build == Build::Chinese; }
   // The English build's dialog units or the Chinese build's.
   int ByBuild(int english, int chinese) const { return Chinese() ? chinese : english; }
@@ -116,6 +150,7 @@ class ParameterPage : public QWidget {
   MessageBoxes& m_messages;
   QString m_caption;
   bool m_pageEnabled = true;
+  bool m_quiet = false;
   std::vector<Placement> m_placements;
   std::vector<FieldWithArrows> m_fieldsWithArrows;
 };

@@ -61,7 +61,7 @@ void CSerialPage::BuildLayout() {
 
 bool CSerialPage::UpdateData(bool saveAndValidate) {
   ConverterConfig& c = Config();
-  DataExchange dx(saveAndValidate, Messages(), *this);
+  DataExchange dx = MakeExchange(saveAndValidate);
   dx.List(*m_baudRateList, c.SerialBaudrate);
   dx.List(*m_parityList, c.SerialParity);
   dx.List(*m_dataBitList, c.SerialDataBit);
@@ -70,7 +70,7 @@ bool CSerialPage::UpdateData(bool saveAndValidate) {
   return dx.Ok();
 }
 
-void CSerialPage::OnEnable(bool enabled) {
+void CSerialPage::OnEnable(bool enabled, Rules) {
   SetControlEnabled(*m_baudRateList, enabled);
   SetControlEnabled(*m_parityList, enabled);
 }

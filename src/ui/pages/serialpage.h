@@ -23,7 +23,7 @@ class CSerialPage : public ParameterPage {
   bool UpdateData(bool saveAndValidate) override;
 
  protected:
-  void OnEnable(bool enabled) override;
+  void OnEnable(bool enabled, Rules rules) override;
 
  private:
   void BuildLayout();

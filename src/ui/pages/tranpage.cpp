@@ -80,7 +80,7 @@ void CTranPage::BuildLayout() {
 
 bool CTranPage::UpdateData(bool saveAndValidate) {
   ConverterConfig& c = Config();
-  DataExchange dx(saveAndValidate, Messages(), *this);
+  DataExchange dx = MakeExchange(saveAndValidate);
   dx.List(*m_modeList, c.TranMode);
   dx.List(*m_directionList, c.TranDir);
   dx.Number(*m_intervalEdit, c.TranSpace);
@@ -116,13 +116,17 @@ void CTranPage::ApplyControlStates() {
   SetControlEnabled(*m_frameInfoCheck, flags);
 }
 
-void CTranPage::OnEnable(bool enabled) {
+void CTranPage::OnEnable(bool enabled, Rules rules) {
   for (QWidget* control :
        std::initializer_list<QWidget*>{m_modeList, m_directionList, m_intervalEdit, m_frameIdCheck,
                                        m_frameInfoCheck, m_offsetEdit, m_lengthEdit}) {
     SetControlEnabled(*control, enabled);
   }
-  if (enabled) ApplyControlRules();
+  if (!enabled) return;
+  if (rules == Rules::Run)
+    ApplyControlRules();
+  else
+    ApplyControlStates();
 }
 
 }  // namespace corvane

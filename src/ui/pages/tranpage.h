@@ -40,7 +40,7 @@ class CTranPage : public ParameterPage {
   void ApplyControlStates() override;
 
  protected:
-  void OnEnable(bool enabled) override;
+  void OnEnable(bool enabled, Rules rules) override;
 
  private:
   void BuildLayout();

@@ -1,10 +1,13 @@
 #include "corvanesheet.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -35,6 +38,21 @@ namespace {
 constexpr int kButtonGap = 6;
 constexpr int kBottomEnglish = 48;
 constexpr int kBottomChinese = 36;
+
+// Whether two records hold the same page values; the device bar's two
+// values are not the pages'.
+bool SamePageValues(ConverterConfig a, const ConverterConfig& b) {
+  a.DeviceType = b.DeviceType;
+  a.ConfigPort = b.ConfigPort;
+  return a == b;
+}
+
+// `values` with the device bar's two values of `device`.
+ConverterConfig WithDeviceOf(ConverterConfig values, const ConverterConfig& device) {
+  values.DeviceType = device.DeviceType;
+  values.ConfigPort = device.ConfigPort;
+  return values;
+}
 
 // How often the held port's lock file is looked at while the window is
 // connected; the channel renews its time stamp when it is due.
@@ -68,7 +86,7 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   for (ParameterPage* page :
        std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
     m_tabs->addTab(page, page->Caption());
-  m_deviceBar->SetPages({m_tranPage, m_serialPage, m_canPage});
+  m_deviceBar->SetPagesFollower([this](bool connected) { FollowConnection(connected); });
 
   const std::array<QString, 3> texts{tr("&Default"), tr("&Read"), tr("&Write")};
   const std::array<const char*, 3> names{"defaultButton", "readButton", "writeButton"};
@@ -82,6 +100,16 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
 
   new DialogConventions(*this, *m_tabs);
   CreateFileCommands();
+  // Every edit of a value control may make the pages differ from what was
+  // last read, written, opened or saved.
+  for (ParameterPage* page : Pages()) {
+    for (QLineEdit* field : page->findChildren<QLineEdit*>())
+      connect(field, &QLineEdit::textChanged, this, &CCORVANESheet::UpdateChangedState);
+    for (QComboBox* list : page->findChildren<QComboBox*>())
+      connect(list, &QComboBox::currentIndexChanged, this, &CCORVANESheet::UpdateChangedState);
+    for (QAbstractButton* box : page->findChildren<QAbstractButton*>())
+      connect(box, &QAbstractButton::toggled, this, &CCORVANESheet::UpdateChangedState);
+  }
   m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
@@ -111,7 +139,7 @@ void CCORVANESheet::InitDialog() {
   setWindowIcon(ApplicationIcon());
 
   LayOut();
-  SetCommandButtonsEnabled(false);
+  UpdateCommandStates();
 
   // From the last page to the first, so that Conversion is on show.
   for (int i = m_tabs->count() - 1; i >= 0; --i) {
@@ -119,11 +147,14 @@ void CCORVANESheet::InitDialog() {
     static_cast<ParameterPage*>(m_tabs->widget(i))->SetPageEnabled(false);
   }
 
+  ++m_trackingPaused;
   m_deviceBar->UpdateData(true);
   TakePageValues();
   m_profile.LoadProfile(m_config);
   m_deviceBar->UpdateData(false);
   ShowPageValues();
+  --m_trackingPaused;
+  BaselineFromPages();
 }
 
 void CCORVANESheet::LayOut() {
@@ -157,7 +188,27 @@ bool CCORVANESheet::TakePageValues() {
   return tran && serial && can;
 }
 
+std::array<ParameterPage*, 3> CCORVANESheet::Pages() const {
+  return {m_tranPage, m_serialPage, m_canPage};
+}
+
+std::optional<ConverterConfig> CCORVANESheet::PeekPageValues() {
+  const ConverterConfig kept = m_config;
+  bool ok = true;
+  for (ParameterPage* page : Pages()) ok = page->PeekValues() && ok;
+  const ConverterConfig shown = m_config;
+  m_config = kept;
+  if (!ok) return std::nullopt;
+  return shown;
+}
+
 void CCORVANESheet::CreateFileCommands() {
+  m_undoAction = new QAction(tr("&Undo"), this);
+  m_undoAction->setObjectName(QStringLiteral("undoAction"));
+  // In a text field Ctrl+Z stays the field's (a hexadecimal field drops
+  // it): the field takes the key before the window's shortcut sees it.
+  m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(m_undoAction, &QAction::triggered, this, &CCORVANESheet::OnUndo);
   m_openAction = new QAction(tr("&Open configuration…"), this);
   m_openAction->setObjectName(QStringLiteral("openConfigAction"));
   m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -166,7 +217,7 @@ void CCORVANESheet::CreateFileCommands() {
   m_saveAction->setObjectName(QStringLiteral("saveConfigAction"));
   m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(m_saveAction, &QAction::triggered, this, &CCORVANESheet::OnSaveConfig);
-  for (QAction* action : {m_openAction, m_saveAction}) {
+  for (QAction* action : {m_undoAction, m_openAction, m_saveAction}) {
     // The keys work wherever the focus is in the window; the banner's menu
     // shows them beside the commands.
     action->setShortcutContext(Qt::WindowShortcut);
@@ -176,38 +227,139 @@ void CCORVANESheet::CreateFileCommands() {
   const auto keys = [](const QAction* action) {
     return action->shortcut().toString(QKeySequence::NativeText);
   };
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
   m_deviceBar->SetBannerActions(
-      {m_openAction, m_saveAction},
+      {m_undoAction, separator, m_openAction, m_saveAction},
       tr("Configuration files: right-click here for Open configuration… (%1) and Save "
-         "configuration as… (%2), or drop an .ini file on the window. Both work while a converter "
-         "is connected.")
-          .arg(keys(m_openAction), keys(m_saveAction)));
+         "configuration as… (%2), or drop an .ini file on the window, with or without a "
+         "converter. Undo (%3) brings back the values from before the last Read, Default or "
+         "Open.")
+          .arg(keys(m_openAction), keys(m_saveAction), keys(m_undoAction)));
+  UpdateUndoAction();
   new ConfigFileDrops(
       *this, [this] { return FileCommandsAllowed(); },
       [this](const QString& path) { OnOpenConfig(path); });
 }
 
 bool CCORVANESheet::FileCommandsAllowed() const {
-  // While disconnected the pages are disabled: the rules that enabling runs
-  // would rewrite an opened file's values, and the saved ones are the
-  // profile's, without the rules applied. During another command, its
-  // exchange, dialog or box, the record is that command's.
-  return !m_busy && m_commandDepth == 0 && m_port.IsOpen();
+  // During another command, its exchange, dialog or box, the record is
+  // that command's.
+  return !m_busy && m_commandDepth == 0;
 }
 
 void CCORVANESheet::ShowPageValues() {
+  ++m_trackingPaused;
   m_tranPage->UpdateData(false);
   m_serialPage->UpdateData(false);
   m_canPage->UpdateData(false);
-  for (ParameterPage* page :
-       std::initializer_list<ParameterPage*>{m_tranPage, m_serialPage, m_canPage})
-    page->ApplyControlStates();
+  for (ParameterPage* page : Pages()) page->ApplyControlStates();
+  --m_trackingPaused;
+  UpdateChangedState();
 }
 
-void CCORVANESheet::SetCommandButtonsEnabled(bool enabled) {
-  for (QPushButton* button : m_buttons) button->setEnabled(enabled);
-  m_openAction->setEnabled(enabled);
-  m_saveAction->setEnabled(enabled);
+void CCORVANESheet::UpdateCommandStates() {
+  const bool connected = m_port.IsOpen();
+  m_buttons[0]->setEnabled(connected || m_editingOffline);
+  m_buttons[1]->setEnabled(connected);
+  m_buttons[2]->setEnabled(connected);
+  UpdateBannerStatus();
+}
+
+void CCORVANESheet::FollowConnection(bool connected) {
+  const bool changedBefore = m_changed;
+  ++m_trackingPaused;
+  if (m_editingOffline) {
+    // The pages are editable already and keep every value on them; the
+    // converter gets them with Write.
+    if (connected) m_editingOffline = false;
+    for (ParameterPage* page : Pages())
+      page->SetPageEnabled(true, ParameterPage::Rules::StatesOnly);
+  } else {
+    for (ParameterPage* page : Pages()) page->SetPageEnabled(connected);
+  }
+  --m_trackingPaused;
+  UpdateCommandStates();
+  // What the rules put on the pages as they are enabled (the preset's
+  // register pair for a profile's other pair) is nobody's unwritten change.
+  if (!changedBefore)
+    BaselineFromPages();
+  else
+    UpdateChangedState();
+}
+
+void CCORVANESheet::SetBaseline(const ConverterConfig& values) {
+  m_baseline = values;
+  UpdateChangedState();
+}
+
+void CCORVANESheet::BaselineFromPages() {
+  // As the pages show the values: an index outside its list shows, and
+  // reads back, as none.
+  const std::optional<ConverterConfig> shown = PeekPageValues();
+  SetBaseline(shown.value_or(m_config));
+}
+
+void CCORVANESheet::UpdateChangedState() {
+  if (m_trackingPaused > 0) return;
+  const std::optional<ConverterConfig> shown = PeekPageValues();
+  const bool changed = !shown || !SamePageValues(*shown, m_baseline);
+  if (changed == m_changed) return;
+  m_changed = changed;
+  UpdateBannerStatus();
+}
+
+void CCORVANESheet::UpdateBannerStatus() {
+  QStringList parts;
+  if (!m_fileName.isEmpty()) parts << QFileInfo(m_fileName).fileName();
+  if (m_editingOffline && !m_port.IsOpen()) parts << tr("no converter connected");
+  if (m_changed) parts << tr("unwritten changes");
+  m_deviceBar->SetBannerStatus(parts.join(QStringLiteral(" – ")));
+}
+
+void CCORVANESheet::PushUndo(UndoKind kind) {
+  PagesSnapshot snapshot{kind, m_config, {}, m_baseline, m_fileName};
+  for (std::size_t i = 0; i < Pages().size(); ++i)
+    snapshot.states[i] = Pages()[i]->SaveControlStates();
+  m_undo.push_back(std::move(snapshot));
+  if (m_undo.size() > static_cast<std::size_t>(kUndoLevels)) m_undo.erase(m_undo.begin());
+  UpdateUndoAction();
+}
+
+void CCORVANESheet::UpdateUndoAction() {
+  if (m_undo.empty()) {
+    m_undoAction->setText(tr("&Undo"));
+    m_undoAction->setEnabled(false);
+    return;
+  }
+  switch (m_undo.back().kind) {
+    case UndoKind::Read:
+      m_undoAction->setText(tr("&Undo Read"));
+      break;
+    case UndoKind::Default:
+      m_undoAction->setText(tr("&Undo Default"));
+      break;
+    case UndoKind::Open:
+      m_undoAction->setText(tr("&Undo Open"));
+      break;
+  }
+  m_undoAction->setEnabled(true);
+}
+
+void CCORVANESheet::OnUndo() {
+  if (m_busy || m_commandDepth > 0 || m_undo.empty()) return;
+  const PagesSnapshot snapshot = std::move(m_undo.back());
+  m_undo.pop_back();
+  ++m_trackingPaused;
+  m_config = WithDeviceOf(snapshot.values, m_config);
+  for (ParameterPage* page : Pages()) page->UpdateData(false);
+  for (std::size_t i = 0; i < Pages().size(); ++i)
+    Pages()[i]->RestoreControlStates(snapshot.states[i]);
+  --m_trackingPaused;
+  m_fileName = snapshot.fileName;
+  SetBaseline(snapshot.baseline);
+  UpdateBannerStatus();
+  UpdateUndoAction();
 }
 
 QString CCORVANESheet::Caption() const {
@@ -254,7 +406,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
       connected = true;
     }
   }
-  SetCommandButtonsEnabled(connected);
+  UpdateCommandStates();
   return connected;
 }
 
@@ -273,30 +425,49 @@ bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exch
 void CCORVANESheet::OnDefault() {
   if (m_busy) return;
   TakePageValues();
+  PushUndo(UndoKind::Default);
+  ++m_trackingPaused;
   ApplyFactoryValues(m_config);
   ShowPageValues();
   m_tranPage->ApplyControlRules();
   m_canPage->ApplyControlRules();
+  --m_trackingPaused;
+  UpdateChangedState();
 }
 
 void CCORVANESheet::OnRead() {
   if (m_busy || !m_port.IsOpen()) return;
   const CommandScope command(*this);
   TakePageValues();
+  PushUndo(UndoKind::Read);
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
+  if (ok) {
+    m_fileName.clear();
+  } else {
+    // Nothing changed: nothing to undo.
+    m_undo.pop_back();
+    UpdateUndoAction();
+  }
   ShowPageValues();
+  if (ok) BaselineFromPages();
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"));
 }
 
 void CCORVANESheet::OnWrite() {
-  if (m_busy || !m_port.IsOpen()) return;
+  Write();
+}
+
+bool CCORVANESheet::Write() {
+  if (m_busy || !m_port.IsOpen()) return false;
   const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   if (ok) m_profile.SaveProfile(m_config);
   Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
   ShowPageValues();
+  if (ok) BaselineFromPages();
+  return ok;
 }
 
 QString CCORVANESheet::AskConfigPath(FileChoice choice) {
@@ -318,19 +489,51 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
     Message(RefusalText(chosen, file));
     return;
   }
+  PushUndo(UndoKind::Open);
   m_config = file.config;
+  m_fileName = chosen;
+  if (!m_port.IsOpen() && !m_editingOffline) {
+    // Prepared without a converter: the pages become editable as they
+    // stand, the rules' states following the file's values.
+    m_editingOffline = true;
+    ++m_trackingPaused;
+    for (ParameterPage* page : Pages())
+      page->SetPageEnabled(true, ParameterPage::Rules::StatesOnly);
+    --m_trackingPaused;
+  }
+  UpdateCommandStates();
   ShowPageValues();
+  BaselineFromPages();
+  UpdateBannerStatus();
   if (!file.warnings.empty()) Message(WarningsText(chosen, file));
 }
 
 void CCORVANESheet::OnSaveConfig() {
-  if (!FileCommandsAllowed()) return;
+  Save();
+}
+
+bool CCORVANESheet::Save() {
+  if (!FileCommandsAllowed()) return false;
   const CommandScope command(*this);
-  if (!TakePageValues()) return;
+  if (!TakePageValues()) return false;
   const QString path = AskConfigPath(FileChoice::Save);
-  if (path.isEmpty()) return;
-  const QString failure = SaveConfigFile(path, m_config);
-  if (!failure.isEmpty()) Message(failure);
+  if (path.isEmpty()) return false;
+  ConverterConfig saved = m_config;
+  if (!m_port.IsOpen()) {
+    // Prepared for the model and port that the device bar shows now; the
+    // record keeps those of the last connection until Connect.
+    saved.DeviceType = m_deviceBar->ModelList().currentIndex();
+    saved.ConfigPort = m_deviceBar->PortList().currentIndex();
+  }
+  const QString failure = SaveConfigFile(path, saved);
+  if (!failure.isEmpty()) {
+    Message(failure);
+    return false;
+  }
+  m_fileName = path;
+  BaselineFromPages();
+  UpdateBannerStatus();
+  return true;
 }
 
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
@@ -367,9 +570,41 @@ void CCORVANESheet::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+bool CCORVANESheet::ResolveChangesBeforeClose() {
+  UpdateChangedState();
+  if (!m_changed) return true;
+  const bool connected = m_port.IsOpen();
+  Question question;
+  question.caption = Caption();
+  question.text = connected ? tr("The values on the pages have not been written to the "
+                                 "converter. Write them before closing?")
+                            : tr("The values on the pages have not been written to a converter "
+                                 "or saved to a file. Save them before closing?");
+  question.keepButton = connected ? tr("&Write") : tr("&Save…");
+  question.discardButton = tr("&Discard");
+  question.cancelButton = tr("Cancel");
+  m_askingBeforeClose = true;
+  const Answer answer = m_messages.Ask(question, this);
+  m_askingBeforeClose = false;
+  switch (answer) {
+    case Answer::Keep:
+      return connected ? Write() : Save();
+    case Answer::Discard:
+      return true;
+    case Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
 void CCORVANESheet::closeEvent(QCloseEvent* event) {
   if (m_commandDepth > 0) {
     m_closeWaiting = true;
+    event->ignore();
+    return;
+  }
+  // One question per close: another request while it is up adds nothing.
+  if (m_askingBeforeClose || !ResolveChangesBeforeClose()) {
     event->ignore();
     return;
   }

@@ -8,10 +8,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "converterconfig.h"
 #include "filedialogs.h"
 #include "lastfolderstore.h"
+#include "parameterpage.h"
 #include "serialcomm.h"
 
 class QAction;
@@ -27,7 +30,6 @@ class CCanPage;
 class CSerialPage;
 class CTranPage;
 class MessageBoxes;
-class ParameterPage;
 class ProfileStore;
 
 class CCORVANESheet : public QWidget {
@@ -54,27 +56,48 @@ class CCORVANESheet : public QWidget {
   // script) does nothing then, and OnConnectDevice answers the current state
   // without touching the port. A close asked for while a command runs, up to
   // the end of its result box, happens once the command has ended.
+  //
+  // Default, a Read that succeeds and an Open that succeeds can be undone
+  // (OnUndo). Read and Write need a connected converter.
   void OnDefault();
   void OnRead();
   void OnWrite();
 
   // Open configuration… (Ctrl+O) and Save configuration as… (Ctrl+S):
   // configuration files in the format of corvane-cli read and write. Both
-  // run only while a port is open (the pages are enabled then) and no
-  // other command runs; otherwise they do nothing. Both first take the
-  // values from the pages, as Write does, and stop at a number field that
-  // fails. Neither touches the converter or the profile.
+  // run whenever no other command runs, with or without a converter. Both
+  // first take the values from the pages, as Write does, and stop at a
+  // number field that fails. Neither touches the converter or the profile.
   //
   // Open reads the file (asked for in a dialog unless `path` is given, as
   // for a dropped file) over the pages' values with corvane-cli write's
   // strictness: a refused file changes nothing and its problems are shown
   // in a box; an accepted one is shown on the pages (keys it does not
   // hold, DeviceType and ConfigPort keep their values), and its warnings,
-  // if any, in a box after that.
+  // if any, in a box after that. Without a converter the pages then become
+  // editable for the model in the device bar, with their rules' states but
+  // without the rules rewriting a value, and Default with them; Read and
+  // Write wait for Connect, which keeps the values on the pages.
   void OnOpenConfig(const QString& path = {});
   // Save asks for a file and writes the pages' values to it in one piece,
-  // as corvane-cli read prints a converter's; a failure is shown in a box.
+  // as corvane-cli read prints a converter's; without a converter the
+  // device bar's model and port go with them. A failure is shown in a box.
   void OnSaveConfig();
+
+  // Puts back every value the pages showed before the last Default, Read
+  // or Open not yet undone (up to kUndoLevels of them), with the enabled
+  // and shown state of each control, without running any page rule and
+  // without sending anything. Ctrl+Z outside a text field, and the
+  // banner's menu ("Undo Read", …). Nothing to undo, or another command
+  // running: nothing happens.
+  void OnUndo();
+  static constexpr int kUndoLevels = 20;
+  QAction& UndoAction() const { return *m_undoAction; }
+
+  // Whether the pages differ from what they held after the last Read,
+  // Write, Open or Save (at start-up: from the profile as shown). The
+  // banner says so, and closing the window asks first.
+  bool HasUnwrittenChanges() const { return m_changed; }
   // The dialogs that Open and Save ask with: the real ones until a test
   // gives its own, which must outlive the window.
   void SetFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
@@ -103,20 +126,56 @@ class CCORVANESheet : public QWidget {
   // Enter runs Default, Esc runs Read; neither closes the window.
   void keyPressEvent(QKeyEvent* event) override;
   // Closing the window closes the port. A close asked for while a command
-  // runs, its result box included, waits for its end.
+  // runs, its result box included, waits for its end. With unwritten
+  // changes a close asks once, in the build's language: Write (connected)
+  // or Save… (not connected), Discard, or Cancel; the close goes on once
+  // the changes are written or saved, or discarded. A stop signal ends the
+  // program without a close, and so without asking.
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  enum class UndoKind { Read, Default, Open };
+  // What the pages showed before a command that replaced them.
+  struct PagesSnapshot {
+    UndoKind kind;
+    ConverterConfig values;
+    std::array<ParameterPage::ControlStates, 3> states;
+    ConverterConfig baseline;
+    QString fileName;
+  };
+
   void InitDialog();
   void LayOut();
+  // Conversion, Serial, CAN.
+  std::array<ParameterPage*, 3> Pages() const;
   // Takes the values of the three pages; false when a number field failed
   // (its page has shown the integer prompt).
   bool TakePageValues();
+  // The values the pages show, without any prompt; nullopt when a number
+  // field holds no number.
+  std::optional<ConverterConfig> PeekPageValues();
   void CreateFileCommands();
   bool FileCommandsAllowed() const;
   // Asks for a file in the last folder, and remembers the folder chosen.
   QString AskConfigPath(FileChoice choice);
-  void SetCommandButtonsEnabled(bool enabled);
+  // Default, Read and Write as the connection and file editing allow.
+  void UpdateCommandStates();
+  // The pages after a Connect or Disconnect (the device bar's follower).
+  void FollowConnection(bool connected);
+  // Write and Save with their outcome, for the close question.
+  bool Write();
+  bool Save();
+  void PushUndo(UndoKind kind);
+  void UpdateUndoAction();
+  // The pages' values as the new reference for unwritten changes.
+  void SetBaseline(const ConverterConfig& values);
+  void BaselineFromPages();
+  // Compares the pages with the reference; the banner follows.
+  void UpdateChangedState();
+  void UpdateBannerStatus();
+  // Asks what to do with unwritten changes before a close; true when the
+  // close may go on.
+  bool ResolveChangesBeforeClose();
   QString Caption() const;
   void Message(const QString& text);
   // Closes the port; an OS failure of the close is shown in a box.
@@ -155,6 +214,19 @@ class CCORVANESheet : public QWidget {
   std::array<QPushButton*, 3> m_buttons{};
   QAction* m_openAction = nullptr;
   QAction* m_saveAction = nullptr;
+  QAction* m_undoAction = nullptr;
+  std::vector<PagesSnapshot> m_undo;
+  // What the pages held after the last Read, Write, Open or Save.
+  ConverterConfig m_baseline;
+  bool m_changed = false;
+  // Change tracking waits while the window itself fills the pages.
+  int m_trackingPaused = 0;
+  // The file the pages were last opened from or saved to; empty after a
+  // Read.
+  QString m_fileName;
+  // A file opened without a converter made the pages editable.
+  bool m_editingOffline = false;
+  bool m_askingBeforeClose = false;
   std::unique_ptr<FileDialogs> m_ownFileDialogs;
   FileDialogs* m_fileDialogs = nullptr;
   LastFolderStore m_lastFolder;

@@ -9,7 +9,6 @@
 #include "banner.h"
 #include "dataexchange.h"
 #include "dialogunits.h"
-#include "parameterpage.h"
 
 namespace corvane {
 namespace {
@@ -46,13 +45,22 @@ void CCORVANEDlg::BuildLayout() {
 
   m_banner = new QLabel(this);
   m_banner->setObjectName(QStringLiteral("bannerPicture"));
-  const QPixmap banner = BannerPixmap(m_build);
-  m_banner->setPixmap(banner);
-  m_banner->setGeometry(QRect(QPoint(0, 0), banner.size()));
+  m_bannerStatus = new QLabel(m_banner);
+  m_bannerStatus->setObjectName(QStringLiteral("bannerStatus"));
+  m_bannerStatus->setWordWrap(true);
+  m_bannerStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_bannerStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Light text on the banner's dark picture, whatever the desktop's palette.
+  QPalette light = m_bannerStatus->palette();
+  light.setColor(QPalette::WindowText, QColor(0xF2, 0xF8, 0xFB));
+  m_bannerStatus->setPalette(light);
+  m_bannerStatus->hide();
+  LayOutBanner();
 
   m_modelList = new QComboBox(this);
   m_modelList->setObjectName(QStringLiteral("modelList"));
-  m_modelList->addItems({QStringLiteral("TORVIK-A"), QStringLiteral("TORVIK-B")});
+  for (std::string_view model : kDeviceModels)
+    m_modelList->addItem(QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size())));
 
   auto* portList = new ComPortList(this);
   portList->beforePopup = [this] { RefreshPortToolTips(); };
@@ -64,8 +72,7 @@ void CCORVANEDlg::BuildLayout() {
   m_connectButton->setObjectName(QStringLiteral("connectButton"));
   connect(m_connectButton, &QPushButton::clicked, this, &CCORVANEDlg::OnConnect);
   // The closed list explains the port it shows.
-  connect(m_portList, &QComboBox::currentIndexChanged, this,
-          &CCORVANEDlg::ShowCurrentPortToolTip);
+  connect(m_portList, &QComboBox::currentIndexChanged, this, &CCORVANEDlg::ShowCurrentPortToolTip);
 
   auto* modelLabel = new QLabel(tr("&Device:"), this);
   modelLabel->setBuddy(m_modelList);
@@ -107,7 +114,25 @@ void CCORVANEDlg::OnConnect() {
   m_modelList->setEnabled(!connected);
   m_portList->setEnabled(!connected);
   UpdateData(false);
-  for (ParameterPage* page : m_pages) page->SetPageEnabled(connected);
+  if (m_pagesFollow) m_pagesFollow(connected);
+}
+
+void CCORVANEDlg::SetBannerStatus(const QString& status) {
+  if (status == m_bannerStatus->text() && status.isEmpty() == m_bannerStatus->isHidden()) return;
+  m_bannerStatus->setText(status);
+  m_bannerStatus->setVisible(!status.isEmpty());
+  m_banner->setAccessibleDescription(status);
+  LayOutBanner();
+}
+
+void CCORVANEDlg::LayOutBanner() {
+  const DialogUnits du(font());
+  const BannerLayout layout = BannerLayoutFor(QSize(width(), du.Y(kBannerUnitsHigh)));
+  m_banner->setPixmap(
+      BannerPixmap(m_build, layout, devicePixelRatioF(),
+                   m_bannerStatus->isHidden() ? BannerText::Subtitle : BannerText::TitleOnly));
+  m_banner->setGeometry(QRect(QPoint(0, 0), layout.size));
+  m_bannerStatus->setGeometry(layout.statusArea);
 }
 
 void CCORVANEDlg::SetBannerActions(const QList<QAction*>& actions, const QString& toolTip) {
@@ -136,9 +161,7 @@ void CCORVANEDlg::ShowCurrentPortToolTip() {
 
 void CCORVANEDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (m_banner->width() == width()) return;
-  m_banner->setPixmap(BannerPixmap(m_build, width()));
-  m_banner->resize(m_banner->pixmap().size());
+  if (m_banner->width() != width()) LayOutBanner();
 }
 
 void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {

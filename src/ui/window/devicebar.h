@@ -5,7 +5,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 #include "converterconfig.h"
 
@@ -17,7 +16,6 @@ class QPushButton;
 namespace corvane {
 
 class MessageBoxes;
-class ParameterPage;
 
 class CCORVANEDlg : public QWidget {
   Q_OBJECT
@@ -31,15 +29,17 @@ class CCORVANEDlg : public QWidget {
               QWidget* parent = nullptr);
 
   void SetConnectHandler(ConnectHandler handler) { m_connect = std::move(handler); }
-  // The pages enabled on connect and disabled on disconnect, in this order.
-  void SetPages(std::vector<ParameterPage*> pages) { m_pages = std::move(pages); }
+  // Makes the pages follow the connection once the bar has followed it
+  // (the window's rule: each page's enable handler, in page order).
+  using PagesFollower = std::function<void(bool connected)>;
+  void SetPagesFollower(PagesFollower follower) { m_pagesFollow = std::move(follower); }
 
   // DeviceType and ConfigPort with the two lists, as list positions.
   bool UpdateData(bool saveAndValidate);
 
   // The Connect button: lists to values, connect or disconnect through the
   // window, then button text, list locking, values back to the lists and
-  // every page's enable handler, whether or not its state changed.
+  // the pages' follower, whether or not their state changed.
   void OnConnect();
 
   // Gives the tooltip of COM item n (1 for COM1): the device it stands
@@ -52,7 +52,13 @@ class CCORVANEDlg : public QWidget {
   // The banner's context menu offers `actions`, and its tooltip says so.
   void SetBannerActions(const QList<QAction*>& actions, const QString& toolTip);
 
+  // A line on the banner in place of its subtitle: which file the pages
+  // hold, that no converter is connected, that changes are unwritten. An
+  // empty text shows the subtitle again.
+  void SetBannerStatus(const QString& status);
+
   QLabel& Banner() const { return *m_banner; }
+  QLabel& BannerStatus() const { return *m_bannerStatus; }
   QComboBox& ModelList() const { return *m_modelList; }
   QComboBox& PortList() const { return *m_portList; }
   QPushButton& ConnectButton() const { return *m_connectButton; }
@@ -68,14 +74,17 @@ class CCORVANEDlg : public QWidget {
  private:
   void BuildLayout();
   void ShowCurrentPortToolTip();
+  // The banner and its status line drawn again for the bar's width and font.
+  void LayOutBanner();
 
   ConverterConfig& m_config;
   Build m_build;
   MessageBoxes& m_messages;
   ConnectHandler m_connect;
   PortToolTipSource m_portToolTip;
-  std::vector<ParameterPage*> m_pages;
+  PagesFollower m_pagesFollow;
   QLabel* m_banner = nullptr;
+  QLabel* m_bannerStatus = nullptr;
   QComboBox* m_modelList = nullptr;
   QComboBox* m_portList = nullptr;
   QPushButton* m_connectButton = nullptr;
