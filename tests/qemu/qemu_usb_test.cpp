@@ -25,6 +25,7 @@
 #include "childprocess.h"
 #include "clisim.h"
 #include "clitesting.h"
+#include "corvaneversion.h"
 #include "guestmachine.h"
 #include "initramfs.h"
 #include "qmpclient.h"
@@ -430,7 +431,7 @@ TEST_F(QemuUsbSerialTest, TheReportHasARowPerConverterWithItsUsbIdentity) {
       EXPECT_EQ(test::RecordOf(row[7]), WrittenByWrite(adapter->block));
     }
     EXPECT_GE(std::stol(row[9]), 0);
-    EXPECT_EQ(row[10], "2.0.0.1");
+    EXPECT_EQ(row[10], kVersion);
   }
   EXPECT_EQ(rows[5][6], "unplugged during write");
   EXPECT_EQ(rows[5][8], "");

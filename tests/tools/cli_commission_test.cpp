@@ -24,6 +24,7 @@
 #include "backgroundprocess.h"
 #include "clisim.h"
 #include "commissionreport.h"
+#include "corvaneversion.h"
 #include "portstate.h"
 #include "serialcomm.h"
 #include "waituntil.h"
@@ -249,7 +250,7 @@ TEST_F(CommissionTest, WorksEachConverterAsItIsPluggedInAndReportsIt) {
     EXPECT_EQ(row.before, kBlocks[n]);
     EXPECT_EQ(RecordOf(row.after), holds);
     EXPECT_GE(std::stoi(row.durationMs), 0);
-    EXPECT_EQ(row.version, "2.0.0.1");
+    EXPECT_EQ(row.version, kVersion);
   }
 }
 
