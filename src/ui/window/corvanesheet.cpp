@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "accessibility.h"
 #include "busywait.h"
 #include "canpage.h"
 #include "closerequestwatcher.h"
@@ -71,6 +73,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_fileDialogs(m_ownFileDialogs.get()),
       m_lastFolder(profile.Path()) {
   m_port.SetPortMap(portMap);
+  InstallAccessibility();
+  MarkAsApplicationWindow(*this);
   setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
@@ -93,7 +97,10 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   for (std::size_t i = 0; i < m_buttons.size(); ++i) {
     m_buttons[i] = new QPushButton(texts[i], this);
     m_buttons[i]->setObjectName(QLatin1String(names[i]));
+    NameAfterLabel(*m_buttons[i], texts[i]);
   }
+  m_tabs->setAccessibleName(tr("Pages"));
+  m_tabs->tabBar()->setAccessibleName(tr("Pages"));
   connect(m_buttons[0], &QPushButton::clicked, this, &CCORVANESheet::OnDefault);
   connect(m_buttons[1], &QPushButton::clicked, this, &CCORVANESheet::OnRead);
   connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);
@@ -413,10 +420,17 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
 bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exchange) {
   ConverterConfig work = m_config;
   m_busy = true;
-  const bool ok = RunWhileBusy([&] {
-    ConfigProtocol protocol(m_port, work);
-    return exchange(protocol);
-  });
+  bool ok = false;
+  // The exchange's failures are its result; one that the port or the
+  // system raised instead ends it the same way, as a failed exchange.
+  try {
+    ok = RunWhileBusy([&] {
+      ConfigProtocol protocol(m_port, work);
+      return exchange(protocol);
+    });
+  } catch (const std::exception&) {
+    ok = false;
+  }
   m_busy = false;
   if (ok) m_config = work;
   return ok;
