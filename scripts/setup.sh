@@ -17,6 +17,7 @@ CORVANE_PACKAGES=(
   minicom picocom socat tio python3-serial  # the serial programs a port is shared with, in both directions
   clang libclang-rt-14-dev llvm-14
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
+  udev  # udevd and its rules for serial devices, run in the QEMU guest that plugs USB adapters in
 )
 
 # The Windows build of corvane-cli and Wine to run it in: scripts/test's
