@@ -4,6 +4,7 @@
 
 CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
+  libudev-dev  # corvane-cli commission: udev's events for adapters plugged in
   libgtest-dev
   qt6-base-dev qt6-base-private-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   fonts-wqy-microhei fontconfig
@@ -16,12 +17,23 @@ CORVANE_PACKAGES=(
   minicom picocom socat tio python3-serial  # the serial programs a port is shared with, in both directions
   clang libclang-rt-14-dev llvm-14
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
+  udev  # udevd and its rules for serial devices, run in the QEMU guest that plugs USB adapters in
 )
 
+# The Windows build of corvane-cli and Wine to run it in: scripts/test's
+# wine phase installs these itself.
+CORVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine64
+)
+
+# corvane_install_packages [PACKAGE...]: those of CORVANE_PACKAGES, or the
+# ones named.
 corvane_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${CORVANE_PACKAGES[@]}")
   local missing=()
   local pkg
-  for pkg in "${CORVANE_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

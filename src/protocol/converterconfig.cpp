@@ -15,6 +15,12 @@ std::uint32_t LinkSpeedForDevice(std::int32_t deviceType) {
   }
 }
 
+std::string_view DeviceModelName(std::int32_t deviceType) {
+  if (deviceType < 0 || deviceType >= static_cast<std::int32_t>(kDeviceModels.size()))
+    return "no model";
+  return kDeviceModels[static_cast<std::size_t>(deviceType)];
+}
+
 void ApplyFactoryValues(ConverterConfig& c) {
   c.CanBaudrate = 10;
   c.CanBTR0 = "00";

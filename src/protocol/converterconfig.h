@@ -94,6 +94,14 @@ const BtrPreset* BtrPresetOf(std::int32_t canBaudrate);
 // the device list does not have.
 std::uint32_t LinkSpeedForDevice(std::int32_t deviceType);
 
+// The device list's models by DeviceType, as the device bar and the command
+// line name them.
+inline constexpr std::array<std::string_view, 2> kDeviceModels{"TORVIK-A", "TORVIK-B"};
+
+// The model of DeviceType; "no model" for an index the device list does not
+// have.
+std::string_view DeviceModelName(std::int32_t deviceType);
+
 // Sets the factory values of the Default command. Leaves DeviceType,
 // ConfigPort and the four filter halves alone; BTR0/BTR1 become "00"/"14"
 // until ApplyBtrPreset runs.

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -43,5 +44,11 @@ std::string FormatHexValue(std::uint32_t value, int byteCount);
 // A byte string the same way, of any length: "F7 F8 03 01 AA A7". For
 // frames in traces and blocks on the command line.
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes);
+
+// Reads a byte string of any length written as pairs of hex digits of
+// either case. Blanks are optional and may only stand between bytes
+// ("F7 F8", "f7f8", "F7F8 03"). nullopt for any other character or for a
+// digit left unpaired. The reverse of FormatHexBytes.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text);
 
 }  // namespace corvane

@@ -10,18 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "deviceroots.h"
 #include "serialerror.h"
 
 namespace corvane {
-
-// Where devices are looked for; tests point these at temporary trees.
-struct DeviceRoots {
-  std::string devDir = "/dev";               // ttyS*, ttyUSB*, ttyACM*
-  std::string sysTtyDir = "/sys/class/tty";  // per-tty attributes: ttyS0/type
-  std::string byIdDir = "/dev/serial/by-id";
-  std::string procDir = "/proc";               // who holds a device open
-  std::string udevDataDir = "/run/udev/data";  // udev's properties of each device
-};
 
 enum class DeviceKind {
   Uart,       // ttySn: a serial port on the main board or a card

@@ -35,4 +35,13 @@ bool StopSignals::Caught() const {
   return FdReadable(m_fd);
 }
 
+int StopSignals::Take() {
+  int first = 0;
+  signalfd_siginfo info{};
+  while (m_fd >= 0 && ::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    if (first == 0) first = static_cast<int>(info.ssi_signo);
+  }
+  return first;
+}
+
 }  // namespace corvane

@@ -28,6 +28,12 @@ class StopSignals {
   // True when a stop signal has come.
   bool Caught() const;
 
+  // Takes every stop signal that has come, so that it no longer ends the
+  // program when this object goes: for a program whose normal way to end
+  // is a stop signal. Returns the number of the first; 0 when none had
+  // come. The descriptor is no longer readable afterwards.
+  int Take();
+
  private:
   int m_fd = -1;
   sigset_t m_held{};

@@ -28,7 +28,7 @@ using test::InstalledTree;
 using test::ProgramRun;
 using test::RunProgram;
 
-constexpr char kVersion[] = "2.0.0.1";
+constexpr char kVersion[] = CORVANE_VERSION;
 
 const QStringList kPrograms = {"corvane", "corvane-cli", "corvane-zh", "torvik-sim"};
 

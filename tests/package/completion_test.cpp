@@ -75,8 +75,8 @@ struct Case {
 };
 
 TEST_F(CompletionTest, OffersWhatTheCommandLineTakesAtEachPlace) {
-  const QStringList commands = {"btr", "decode", "default", "encode", "filter",
-                                "map", "ports",  "probe",   "read",   "write"};
+  const QStringList commands = {"btr", "commission", "decode", "default", "encode", "filter",
+                                "map", "ports",      "probe",  "read",    "write"};
   const QStringList ports = kComNames + kDevices;
   const Case cases[] = {
       {"a command", {""}, commands},
@@ -86,8 +86,9 @@ TEST_F(CompletionTest, OffersWhatTheCommandLineTakesAtEachPlace) {
        {"write"}},
       {"before the command, the options of every command",
        {"-"},
-       {"--accept", "--all", "--base", "--clear", "--frame", "--help", "--jobs", "--mode",
-        "--model", "--port", "--probe", "--rate", "--strict", "--trace", "--verify"}},
+       {"--accept", "--all", "--base", "--clear", "--count", "--frame", "--help",
+        "--include-present", "--jobs", "--mode", "--model", "--port", "--probe", "--rate",
+        "--report", "--strict", "--trace", "--verify", "--watch"}},
       {"read's options",
        {"read", "-"},
        {"--help", "--jobs", "--model", "--port", "--probe", "--trace"}},
@@ -118,6 +119,11 @@ TEST_F(CompletionTest, OffersWhatTheCommandLineTakesAtEachPlace) {
       {"--base", {"write", "x.ini", "--base", ""}, {"factory"}},
       {"--rate takes free text", {"btr", "--rate", ""}, {}},
       {"--jobs takes a number", {"read", "--jobs", ""}, {}},
+      {"commission's options",
+       {"commission", "line3.ini", "--"},
+       {"--base", "--count", "--help", "--include-present", "--model", "--report", "--strict",
+        "--watch"}},
+      {"--count takes a number", {"commission", "--count", ""}, {}},
       {"--accept takes free text", {"filter", "--accept", ""}, {}},
       {"decode's hex is free text, then its options", {"decode", "01", "-"}, {"--help"}},
       {"map: a COM name", {"map", ""}, kComNames},
@@ -140,6 +146,13 @@ TEST_F(CompletionTest, OffersFilesForTheConfigurationFile) {
       {"write FILE after options", {"--port", "COM1", "write", folder}, all},
       {"encode FILE", {"encode", folder + "line"}, ini},
       {"filter FILE", {"filter", folder + "n"}, {folder + "notes.txt"}},
+      {"commission FILE", {"commission", folder + "li"}, ini},
+      {"commission --report FILE",
+       {"commission", "--report", folder + "n"},
+       {folder + "notes.txt"}},
+      {"commission --watch: folders only",
+       {"commission", "--watch", Path("con")},
+       {Path("configs")}},
       {"not as write's second word", {"write", folder + "line3.ini", folder}, {}},
   };
   for (const Case& c : cases) {

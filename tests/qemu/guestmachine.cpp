@@ -54,15 +54,11 @@ std::optional<std::string> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-GuestRun BootGuest(const std::string& qemu, const GuestMachine& machine,
-                   const std::string& workDir) {
-  const std::string consoleFile = workDir + "/console.log";
-  // QEMU's complaints (a device it cannot open, a kernel it cannot load)
-  // come on its error output: the shell puts them beside the rest.
+std::vector<std::string> QemuCommand(const std::string& qemu, const GuestMachine& machine,
+                                     const std::string& consoleFile) {
   std::vector<std::string> argv{
-      "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", qemu, "-accel", "tcg", "-nodefaults",
-      "-no-user-config", "-display", "none", "-m", "512M", "-no-reboot", "-kernel", machine.kernel,
-      "-initrd", machine.initramfs,
+      qemu, "-accel", "tcg", "-nodefaults", "-no-user-config", "-display", "none", "-m", "512M",
+      "-no-reboot", "-kernel", machine.kernel, "-initrd", machine.initramfs,
       // quiet: only the init's reports (level 2) and
       // failures reach the console.
       "-append", "console=ttyS0 quiet panic=-1 printk.devkmsg=on printk.time=0", "-serial",
@@ -71,6 +67,18 @@ GuestRun BootGuest(const std::string& qemu, const GuestMachine& machine,
     argv.push_back("-serial");
     argv.push_back(device);
   }
+  argv.insert(argv.end(), machine.extraArgs.begin(), machine.extraArgs.end());
+  return argv;
+}
+
+GuestRun BootGuest(const std::string& qemu, const GuestMachine& machine,
+                   const std::string& workDir) {
+  const std::string consoleFile = workDir + "/console.log";
+  // QEMU's complaints (a device it cannot open, a kernel it cannot load)
+  // come on its error output: the shell puts them beside the rest.
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+  const std::vector<std::string> qemuArgs = QemuCommand(qemu, machine, consoleFile);
+  argv.insert(argv.end(), qemuArgs.begin(), qemuArgs.end());
   const ChildRun qemuRun =
       RunChild(argv, {}, std::chrono::duration_cast<std::chrono::milliseconds>(machine.limit));
   GuestRun run;

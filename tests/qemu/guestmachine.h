@@ -1,8 +1,9 @@
-// A Linux guest under QEMU's TCG emulator (no KVM needed): the Debian cloud
-// kernel from /boot, an initramfs as its only file system, the console on
-// its first 16550 UART and its further UARTs wired to terminal devices of
-// this machine. What the guest's init reports comes back through the
-// kernel log on the console.
+// A Linux guest under QEMU's TCG emulator (no KVM needed): a Debian kernel
+// (the cloud kernel from /boot, or the full kernel for USB), an initramfs
+// as its only file system, the console on its first 16550 UART and its
+// further UARTs wired to terminal devices or files of this machine, and
+// whatever devices a test adds. What the guest's init reports comes back
+// through the kernel log on the console, or on a UART of its own.
 #pragma once
 
 #include <chrono>
@@ -16,9 +17,15 @@ namespace corvane::test {
 struct GuestMachine {
   std::string kernel;
   std::string initramfs;
-  std::vector<std::string> serialDevices;  // the guest's ttyS1, ttyS2, ...
+  std::vector<std::string> serialDevices;  // the guest's ttyS1, ttyS2, ...: a path or
+                                           // a QEMU character device ("file:...")
+  std::vector<std::string> extraArgs;      // further devices, character devices, QMP
   std::chrono::seconds limit{300};         // QEMU is killed after this
 };
+
+// QEMU's command line for `machine`, its console written to `consoleFile`.
+std::vector<std::string> QemuCommand(const std::string& qemu, const GuestMachine& machine,
+                                     const std::string& consoleFile);
 
 struct GuestRun {
   int status = -1;         // QEMU's exit status; 128 + signal; -1 never ran

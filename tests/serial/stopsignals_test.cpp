@@ -23,7 +23,9 @@ struct ChildEnd {
   int status = 0;
 };
 
-ChildEnd RunChild(int signal, bool ignoredAtStart) {
+// `take`: the child takes the signal before `stop` goes, as a program does
+// whose normal way to end is a stop signal.
+ChildEnd RunChild(int signal, bool ignoredAtStart, bool take = false) {
   int report[2];
   if (::pipe(report) != 0) return {};
   const pid_t pid = ::fork();
@@ -31,12 +33,13 @@ ChildEnd RunChild(int signal, bool ignoredAtStart) {
     ::close(report[0]);
     if (ignoredAtStart) ::signal(signal, SIG_IGN);
     {
-      const StopSignals stop;
+      StopSignals stop;
       ::kill(::getpid(), signal);
       // The wait a channel makes ends at once on the descriptor.
       const auto deadline = std::chrono::steady_clock::now() + 2s;
       const bool stopped = WaitForFd(-1, 0, deadline, stop.Fd()) == FdWait::Stopped;
-      const char seen = stopped && stop.Caught() ? '1' : '0';
+      char seen = stopped && stop.Caught() ? '1' : '0';
+      if (take && seen == '1') seen = stop.Take() == signal && !stop.Caught() ? 'T' : 'x';
       (void)::write(report[1], &seen, 1);
     }
     // Only reached when the signal did not end the child as `stop` went.
@@ -60,6 +63,16 @@ TEST(StopSignals, HeldBackUntilTheOwnerGoesThenTakeTheirCourse) {
   }
 }
 
+TEST(StopSignals, ATakenSignalEndsNothing) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const ChildEnd end = RunChild(signal, false, true);
+    EXPECT_EQ(end.seen, 'T');
+    ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status;
+    EXPECT_EQ(WEXITSTATUS(end.status), 0);
+  }
+}
+
 TEST(StopSignals, ASignalIgnoredAtStartStaysIgnored) {
   const ChildEnd end = RunChild(SIGINT, true);
   EXPECT_EQ(end.seen, '0');
@@ -68,9 +81,10 @@ TEST(StopSignals, ASignalIgnoredAtStartStaysIgnored) {
 }
 
 TEST(StopSignals, NoSignalNoStop) {
-  const StopSignals stop;
+  StopSignals stop;
   ASSERT_GE(stop.Fd(), 0);
   EXPECT_FALSE(stop.Caught());
+  EXPECT_EQ(stop.Take(), 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WaitForFd(-1, 0, start + 100ms, stop.Fd()), FdWait::TimedOut);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);

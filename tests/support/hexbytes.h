@@ -1,42 +1,27 @@
-// Hex strings for test tables: "F7 F8 03" <-> bytes.
+// Hex strings for test tables: "F7 F8 03" <-> bytes, as the tool itself
+// reads and writes them.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hextext.h"
+
 namespace corvane::test {
 
+// A table's hex string as bytes; a malformed one is a fault of the table.
 inline std::vector<std::uint8_t> Bytes(std::string_view hex) {
-  std::vector<std::uint8_t> out;
-  int high = -1;
-  for (char c : hex) {
-    int v = (c >= '0' && c <= '9') ? c - '0'
-            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                     : -1;
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      out.push_back(static_cast<std::uint8_t>(high * 16 + v));
-      high = -1;
-    }
-  }
-  return out;
+  const auto bytes = ParseHexBytes(hex);
+  if (!bytes) throw std::invalid_argument("not a hex byte string: \"" + std::string(hex) + "\"");
+  return *bytes;
 }
 
 inline std::string Hex(std::span<const std::uint8_t> bytes) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+  return FormatHexBytes(bytes);
 }
 
 }  // namespace corvane::test

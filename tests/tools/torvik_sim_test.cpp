@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hexbytes.h"
+#include "hextext.h"
 #include "rawpty.h"
 #include "simprocess.h"
 
@@ -121,6 +121,12 @@ const ExchangeCase kExchangeCases[] = {
      {"--ignore", "2"},
      {{std::string(kRead), ""},
       {std::string(kOtherWrite), ""},
+      {std::string(kRead), std::string(kFactoryReply)}}},
+    {"UnackedWritesAreStoredWithoutAnAnswer",
+     {"--unacked-writes", "1"},
+     {{std::string(kOtherWrite), ""},
+      {std::string(kRead), std::string(kOtherReply)},
+      {std::string(kDefaultWrite), std::string(kWriteAck)},
       {std::string(kRead), std::string(kFactoryReply)}}},
     {"BadCheckOnReadRepliesOnly",
      {"--bad-check"},

@@ -28,6 +28,8 @@ constexpr Command kCommands[] = {
     {"read", RunRead, kPortOptions},
     {"write", RunWrite, "--port --jobs --model --probe --trace --base --verify --strict"},
     {"probe", RunProbe, kPortOptions},
+    {"commission", RunCommission,
+     "--model --strict --base --include-present --count --report --watch"},
     {"default", RunDefault, ""},
     {"encode", RunEncode, ""},
     {"decode", RunDecode, ""},

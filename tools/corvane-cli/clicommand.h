@@ -36,5 +36,6 @@ int RunPorts(const CommandContext& c);
 int RunMap(const CommandContext& c);
 int RunBtr(const CommandContext& c);
 int RunFilter(const CommandContext& c);
+int RunCommission(const CommandContext& c);
 
 }  // namespace corvane

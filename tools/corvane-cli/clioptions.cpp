@@ -20,6 +20,14 @@ Commands with a converter:
                     (--base factory: the factory values instead, no read)
   probe             check that a converter of the chosen model answers
 
+Commissioning a line of converters (Linux only):
+  commission FILE   wait for converters to be plugged in and configure each
+                    one as it arrives: read it, write FILE as write would
+                    (the same rules, the same block), read it back and
+                    compare. A line per converter on standard output and
+                    the terminal's bell; adapters plugged in together are
+                    worked at once. Ctrl-C or SIGTERM ends it with a summary
+
 Commands without a port:
   default           print the factory configuration
   encode FILE       print the 28-byte parameter block of FILE over the
@@ -40,7 +48,7 @@ Commands without a port:
                     of LIST (such as 0x100-0x1FF,0x555) and the fewest
                     others, as lines to merge into a FILE for write
 
-Serial ports on this machine:
+Serial ports on this machine (Linux only):
   ports             list the serial devices present, their stable names in
                     /dev/serial/by-id, what COM1 to COM8 stand for and
                     whether you may open each
@@ -52,9 +60,9 @@ Serial ports on this machine:
   map COMn --clear  remove COMn from the port map
 
 Options:
-  --port PORT       COM1 to COM8, or a device path (default COM1). Give it
-                    several times to read, write or probe several
-                    converters at once
+  --port PORT       COM1 to COM8, or a device path (default COM1); on
+                    Windows COM1 to COM256. Give it several times to read,
+                    write or probe several converters at once
   --jobs N          with several --port: work on at most N ports at once
                     (default: all of them)
   --model A|B       TORVIK-A (57600 bit/s link) or TORVIK-B (19200 bit/s);
@@ -62,12 +70,26 @@ Options:
   --probe           run the connect probe before read or write
   --trace           print every frame sent and received, in hex with a
                     millisecond timestamp, on standard error
-  --base factory    write: apply FILE to the factory values, not to what
-                    the converter holds (--base converter, the default)
+  --base factory    write, commission: apply FILE to the factory values,
+                    not to what the converter holds (--base converter, the
+                    default)
   --verify          write: read the configuration back after the
                     acknowledgement and compare every field the converter
                     takes; a line per field that differs, exit 1
-  --strict          write: refuse FILE on any warning (exit 2, nothing sent)
+  --strict          write, commission: refuse FILE on any warning (exit 2,
+                    nothing sent)
+  --include-present commission: also work the adapters plugged in before it
+                    started (otherwise they are left alone until plugged in
+                    again)
+  --count N         commission: stop after N converters, good or not
+  --report FILE.csv commission: append a row per converter to FILE.csv
+                    (the header when the file is new): local time, device,
+                    by-id name, USB vendor:product and serial number,
+                    model, result, the block before and after in hex,
+                    duration in ms, the tool's version
+  --watch FOLDER    commission: watch FOLDER for any new terminal device
+                    (links to pseudo-terminals, say) instead of /dev for
+                    USB serial adapters (ttyUSB*, ttyACM*)
   --rate RATE       btr: the CAN bit rate to find register pairs for
   --all             btr --rate: list every pair, not only the best ten
   --clear           map COMn: remove the entry
@@ -109,7 +131,9 @@ else the per-user port map (section [Ports] of
 ~/.config/CORVANE/CORVANE.conf, see 'map'), else /dev/ttyS(n-1). When a
 port cannot be opened, the line after "Invalid serial port!" names the
 device and why: missing, busy, or not open to you (and which group to
-join).
+join). On Windows, COMn is Windows' own COM port (COM1 to COM256, also
+written \\.\COMn); ports, map, commission and CORVANE_COMn are
+Linux's alone.
 
 Exit status: 0 success; 1 the exchange failed ("Communication Error!",
 "Device not connected!"), --verify found a field that differs, the output
@@ -117,8 +141,17 @@ or the port map could not be written, or no register pair gives the
 --rate; 2 bad usage or input (a refused FILE, a warning with --strict), or
 the port cannot be opened ("Invalid serial port!").
 With several ports, the highest status of any port: 0 only when every
-port succeeded.
+port succeeded. commission: 0 when every converter it worked succeeded,
+1 when any failed, 2 when FILE or --report refuses the start.
 )";
+
+// "3" gives 3; nullopt for 0, a sign, or anything but digits.
+std::optional<std::size_t> PositiveCount(const std::string& text) {
+  std::size_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc{} || end != text.data() + text.size() || n == 0) return std::nullopt;
+  return n;
+}
 
 }  // namespace
 
@@ -178,16 +211,27 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       options.base = *v;
-    } else if (arg == "--jobs") {
+    } else if (arg == "--include-present") {
+      options.includePresent = true;
+    } else if (arg == "--jobs" || arg == "--count") {
       const auto v = value();
       if (!v) return std::nullopt;
-      std::size_t jobs = 0;
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), jobs);
-      if (ec != std::errc{} || end != v->data() + v->size() || jobs == 0) {
-        UsageError(err, "--jobs takes a number of ports of at least 1, not '" + *v + "'");
+      const std::optional<std::size_t> n = PositiveCount(*v);
+      if (!n) {
+        UsageError(err, arg + " takes a number of " + (arg == "--jobs" ? "ports" : "converters") +
+                            " of at least 1, not '" + *v + "'");
         return std::nullopt;
       }
-      options.jobs = jobs;
+      (arg == "--jobs" ? options.jobs : options.count) = n;
+    } else if (arg == "--report" || arg == "--watch") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        UsageError(err, arg + " needs a " + (arg == "--report" ? "file" : "folder") +
+                            ", not an empty text");
+        return std::nullopt;
+      }
+      (arg == "--report" ? options.report : options.watch) = *v;
     } else if (arg == "--rate") {
       const auto v = value();
       if (!v) return std::nullopt;

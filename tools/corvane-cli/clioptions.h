@@ -26,6 +26,12 @@ struct CliOptions {
   // when not given
   std::optional<std::size_t> jobs;
 
+  // commission FILE
+  bool includePresent = false;        // --include-present
+  std::optional<std::size_t> count;   // --count N
+  std::optional<std::string> report;  // --report FILE.csv
+  std::optional<std::string> watch;   // --watch FOLDER
+
   // filter --accept LIST [--frame std|ext] [--mode single|dual]
   std::optional<std::string> accept;
   std::optional<std::string> frame;

@@ -1,4 +1,5 @@
 // The commands that work on the record alone, without a port.
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 
@@ -29,9 +30,9 @@ std::optional<ParameterBlock> ParseBlockHex(const std::vector<std::string>& part
                         std::to_string(digits.size()) + " digits");
     return std::nullopt;
   }
+  const std::vector<std::uint8_t> bytes = ParseHexBytes(digits).value();
   ParameterBlock block{};
-  for (std::size_t i = 0; i < block.size(); ++i)
-    block[i] = static_cast<std::uint8_t>(ReadHexValue(digits.substr(2 * i, 2), 1));
+  std::copy(bytes.begin(), bytes.end(), block.begin());
   return block;
 }
 

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,10 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "hexbytes.h"
+#include "hextext.h"
 #include "requestparser.h"
 #include "simconverter.h"
+#include "stopsignals.h"
 #include "transmitplan.h"
+#include "uniquefd.h"
 
 namespace corvane::sim {
 namespace {
@@ -42,22 +43,6 @@ constexpr auto kVanishSettle = std::chrono::milliseconds(5);
 constexpr auto kVanishPoll = std::chrono::milliseconds(5);
 constexpr auto kVanishLingerLimit = std::chrono::seconds(2);
 constexpr auto kVanishUnseenGrace = std::chrono::milliseconds(300);
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : m_fd(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  void Reset(int fd = -1) {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = fd;
-  }
-
- private:
-  int m_fd;
-};
 
 struct ScheduledWrite {
   Clock::time_point due;
@@ -97,9 +82,9 @@ class PtySimulator {
   RequestParser m_parser;
   std::ostream& m_trace;
   Clock::time_point m_start;
-  Fd m_master;
-  Fd m_signals;
-  Fd m_slaveOpens;  // inotify: someone has opened the slave
+  UniqueFd m_master;
+  StopSignals m_stop;     // SIGHUP, SIGINT, SIGTERM end the loop
+  UniqueFd m_slaveOpens;  // inotify: someone has opened the slave
   std::string m_slavePath;
   bool m_clientAway = false;
   std::deque<ScheduledWrite> m_queue;
@@ -124,13 +109,7 @@ bool PtySimulator::Fail(const char* what) {
 }
 
 bool PtySimulator::SetUp(std::string& slavePath) {
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  if (sigprocmask(SIG_BLOCK, &stopSignals, nullptr) != 0) return Fail("sigprocmask");
-  m_signals.Reset(signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
-  if (m_signals.Get() < 0) return Fail("signalfd");
+  if (m_stop.Fd() < 0) return Fail("signalfd");
   // A client vanishing must not kill us through a write to the pty.
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -151,7 +130,7 @@ bool PtySimulator::SetUp(std::string& slavePath) {
   // while the master lives, so raw is set once, here, so that replies
   // written before a client has set its own line settings are neither
   // echoed nor translated.
-  Fd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (slave.Get() < 0) return Fail("open slave");
   for (int fd : {m_master.Get(), slave.Get()}) {
     termios tio{};
@@ -243,7 +222,7 @@ bool PtySimulator::ClientHasReadAll(Clock::time_point now) {
   if (since > kVanishLingerLimit) return true;  // nobody is reading
   // A glance at the client's input queue, through a descriptor held only
   // for that moment.
-  Fd slave(::open(m_slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd slave(::open(m_slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (slave.Get() < 0) return since > kVanishUnseenGrace;
   int queued = 0;
   return ioctl(slave.Get(), TIOCINQ, &queued) != 0 || queued == 0;
@@ -293,7 +272,7 @@ int PtySimulator::Run(std::ostream& out) {
     // terminal keeps what arrives while nobody reads it.
     const short masterEvents = static_cast<short>(POLLIN | (m_writing.empty() ? 0 : POLLOUT));
     pollfd fds[3] = {
-        {m_signals.Get(), POLLIN, 0},
+        {m_stop.Fd(), POLLIN, 0},
         {m_clientAway ? -1 : m_master.Get(), masterEvents, 0},
         {m_slaveOpens.Get(), POLLIN, 0},
     };
@@ -303,10 +282,8 @@ int PtySimulator::Run(std::ostream& out) {
       return 1;
     }
     if (fds[0].revents & POLLIN) {
-      signalfd_siginfo info{};
-      if (::read(m_signals.Get(), &info, sizeof info) == sizeof info) {
-        Log("stopped by signal " + std::to_string(info.ssi_signo));
-      }
+      if (const int signal = m_stop.Take(); signal != 0)
+        Log("stopped by signal " + std::to_string(signal));
       return 0;
     }
     if (fds[1].revents & POLLIN) Receive();

@@ -15,7 +15,8 @@
 
 namespace corvane::sim {
 
-enum class SimModel { TorvikA, TorvikB };
+// The model answered as, by its index in the device list (DeviceType).
+enum class SimModel { TorvikA = 0, TorvikB = 1 };
 
 // The block a converter leaves the factory with.
 inline constexpr ParameterBlock kFactoryBlock{
@@ -39,7 +40,8 @@ struct SimOptions {
   bool wire = false;
   std::optional<std::size_t> vanishAfter;
   std::optional<std::size_t> flood;
-  bool forgetWrites = false;  // acknowledge writes but keep the block
+  bool forgetWrites = false;      // acknowledge writes but keep the block
+  std::size_t unackedWrites = 0;  // writes stored but left unacknowledged first
   bool trace = false;
   // Trace time stamps from the machine's monotonic clock rather than from
   // the simulator's start, so that several simulators' traces line up.
@@ -61,8 +63,10 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args);
 // The --help text.
 std::string_view SimUsage();
 
-// The model's configuration link speed in bit/s: 57600 for TORVIK-A, 19200
-// for TORVIK-B.
-std::uint32_t LinkBaudRate(SimModel model);
+// The model's index in the device list (DeviceType), which decides its
+// configuration link speed (LinkSpeedForDevice).
+inline std::int32_t DeviceTypeOf(SimModel model) {
+  return static_cast<std::int32_t>(model);
+}
 
 }  // namespace corvane::sim

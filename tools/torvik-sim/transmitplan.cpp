@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "converterconfig.h"
+
 namespace corvane::sim {
 
 Pacing PacingFor(const SimOptions& options) {
@@ -11,8 +13,8 @@ Pacing PacingFor(const SimOptions& options) {
   pacing.pieceGap = options.pieceSize > 0 ? options.pieceGap : std::chrono::milliseconds(0);
   if (options.wire) {
     constexpr long long kBitsPerByte = 10;  // start, 8 data, stop
-    pacing.byteTime =
-        std::chrono::nanoseconds(kBitsPerByte * 1'000'000'000LL / LinkBaudRate(options.model));
+    pacing.byteTime = std::chrono::nanoseconds(kBitsPerByte * 1'000'000'000LL /
+                                               LinkSpeedForDevice(DeviceTypeOf(options.model)));
   }
   return pacing;
 }

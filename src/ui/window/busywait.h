@@ -9,7 +9,9 @@
 
 namespace corvane {
 
-// Returns what `work` returned. `work` must not touch widgets.
+// Returns what `work` returned. `work` must not touch widgets. An exception
+// that leaves `work` is thrown again here, in the caller's thread, once the
+// worker has ended and the cursor is back.
 bool RunWhileBusy(const std::function<bool()>& work);
 
 }  // namespace corvane

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "converterconfig.h"
+#include "corvaneversion.h"
 
 namespace corvane {
-
-inline constexpr char kVersion[] = "2.0.0.1";
 
 // Names the running program after the build's desktop entry, "corvane" or
 // "corvane-zh": the X11 window class, the Wayland app id and the

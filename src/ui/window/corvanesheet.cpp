@@ -425,10 +425,17 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
 bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exchange) {
   ConverterConfig work = m_config;
   m_busy = true;
-  const bool ok = RunWhileBusy([&] {
-    ConfigProtocol protocol(m_port, work);
-    return exchange(protocol);
-  });
+  bool ok = false;
+  // The exchange's failures are its result; one that the port or the
+  // system raised instead ends it the same way, as a failed exchange.
+  try {
+    ok = RunWhileBusy([&] {
+      ConfigProtocol protocol(m_port, work);
+      return exchange(protocol);
+    });
+  } catch (const std::exception&) {
+    ok = false;
+  }
   m_busy = false;
   if (ok) m_config = work;
   return ok;

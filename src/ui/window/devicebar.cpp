@@ -60,7 +60,8 @@ void CCORVANEDlg::BuildLayout() {
 
   m_modelList = new DropDownList(this);
   m_modelList->setObjectName(QStringLiteral("modelList"));
-  m_modelList->addItems({QStringLiteral("TORVIK-A"), QStringLiteral("TORVIK-B")});
+  for (std::string_view model : kDeviceModels)
+    m_modelList->addItem(QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size())));
 
   auto* portList = new ComPortList(this);
   portList->beforePopup = [this] { RefreshPortToolTips(); };

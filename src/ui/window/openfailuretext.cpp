@@ -7,7 +7,7 @@
 namespace corvane {
 namespace {
 
-QString Q(const std::string& text) {
+QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
 }
 
@@ -15,7 +15,7 @@ QString Q(const std::string& text) {
 // hand-edited port map can hold anything) keeps its two ends.
 QString PathText(const std::string& path) {
   constexpr qsizetype kLongest = 120;
-  const QString text = Q(path);
+  const QString text = FromStd(path);
   if (text.size() <= kLongest) return text;
   return text.left(kLongest / 2) + QChar(0x2026) + text.right(kLongest / 2 - 1);
 }
@@ -51,7 +51,7 @@ class OpenFailureWords {
       case OpenFailureCause::Other:
         break;
     }
-    return tr("%1: %2").arg(device, Q(std::generic_category().message(f.osError)));
+    return tr("%1: %2").arg(device, FromStd(std::generic_category().message(f.osError)));
   }
 
   static QString UnknownModel() {
@@ -62,22 +62,22 @@ class OpenFailureWords {
   // "minicom (PID 4242), picocom (PID 4250)".
   static QString Holders(const std::vector<DeviceHolder>& holders) {
     QStringList named;
-    for (const DeviceHolder& h : holders) named << tr("%1 (PID %2)").arg(Q(h.command)).arg(h.pid);
+    for (const DeviceHolder& h : holders) named << tr("%1 (PID %2)").arg(FromStd(h.command)).arg(h.pid);
     return named.join(tr(", "));
   }
 
   static QString BusyText(const OpenFailure& f) {
     const QString device = PathText(f.device);
-    const QString lockFile = Q(f.busy.lockFile);
+    const QString lockFile = FromStd(f.busy.lockFile);
     QString text;
     if (f.busy.staleLock) {
       text = tr("%1 is busy: its lock file %2 is left over (it names no running program), but "
                 "only its owner %3 may remove it. Remove it (sudo rm %2), then connect again.")
-                 .arg(device, lockFile, Q(f.busy.lockOwner));
+                 .arg(device, lockFile, FromStd(f.busy.lockOwner));
     } else if (f.busy.lockReadError != 0) {
       text = tr("%1 is busy: its lock file %2 (owner %3) cannot be read. If no program uses the "
                 "port, remove it (sudo rm %2).")
-                 .arg(device, lockFile, Q(f.busy.lockOwner));
+                 .arg(device, lockFile, FromStd(f.busy.lockOwner));
     } else if (f.busy.exclusiveMark && f.busy.holders.empty()) {
       text = tr("%1 is busy: it is marked for exclusive use, and no program you can see has it "
                 "open. Another user's program may hold it, or a program killed while it held the "
@@ -88,7 +88,7 @@ class OpenFailureWords {
     } else if (!f.busy.holders.empty() && !f.busy.lockFile.empty()) {
       text =
           tr("%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.")
-              .arg(device, Holders(f.busy.holders), Q(f.busy.lockFile));
+              .arg(device, Holders(f.busy.holders), FromStd(f.busy.lockFile));
     } else if (!f.busy.holders.empty()) {
       text = tr("%1 is busy: %2 has it open. Close that program, then connect again.")
                  .arg(device, Holders(f.busy.holders));
@@ -107,7 +107,7 @@ class OpenFailureWords {
 
   static QString PermissionText(const OpenFailure& f) {
     const QString device = PathText(f.device);
-    const QString group = Q(f.facts.status.groupName);
+    const QString group = FromStd(f.facts.status.groupName);
     switch (f.permission) {
       case PermissionCase::JoinGroup:
         return tr("%1: permission denied. Add your user to the group '%2' (sudo usermod -aG %2 "
@@ -122,7 +122,7 @@ class OpenFailureWords {
       case PermissionCase::OwnerOnly:
         return tr("%1: permission denied: only %2 may open it. A udev rule can give a group such "
                   "as 'dialout' access.")
-            .arg(device, Q(f.facts.status.ownerName));
+            .arg(device, FromStd(f.facts.status.ownerName));
       case PermissionCase::PathRefused:
         break;
     }

@@ -1,0 +1,60 @@
+// The record of a commissioning line: one CSV row per converter, appended
+// to a file that lasts across runs, each row on the disk before the next
+// converter is worked, so that a power cut loses no finished row.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace corvane {
+
+struct CommissionRow {
+  std::string time;       // local time, ISO 8601 with its offset: 2026-05-04T09:12:44+02:00
+  std::string device;     // /dev/ttyUSB0
+  std::string byId;       // /dev/serial/by-id/usb-FTDI_...; empty when udev made none
+  std::string usbId;      // 0403:6001; empty when sysfs has none
+  std::string usbSerial;  // A12345; empty when sysfs has none
+  std::string model;      // TORVIK-A
+  std::string result;     // "written and verified", "unplugged during write", ...
+  std::string before;     // the 28-byte block read first, in hex; empty when none was read
+  std::string after;      // the block read back, in hex; empty when none was read
+  long long durationMs = 0;
+  std::string version;  // of corvane-cli
+};
+
+// The header line (without its line end): the names of the columns.
+const char* CommissionReportHeader();
+
+// `row` as one CSV line without its line end: fields that hold a comma,
+// a quote or a line break in quotes, quotes doubled.
+std::string FormatCommissionRow(const CommissionRow& row);
+
+// `when` in local time as ISO 8601 with the offset: 2026-05-04T09:12:44+02:00.
+std::string LocalIsoTime(std::chrono::system_clock::time_point when);
+
+class CommissionReport {
+ public:
+  CommissionReport() = default;
+  ~CommissionReport();
+  CommissionReport(const CommissionReport&) = delete;
+  CommissionReport& operator=(const CommissionReport&) = delete;
+
+  // Opens `path` for appending, making it when it is missing, and writes
+  // the header when the file is new (empty). False, with `error` naming the
+  // file and the OS's reason, when that cannot be done.
+  bool Open(const std::string& path, std::string& error);
+
+  // Appends the row and waits until it is on the disk (fsync). False, with
+  // `error` saying why, when it could not be written.
+  bool Append(const CommissionRow& row, std::string& error);
+
+  const std::string& Path() const { return m_path; }
+
+ private:
+  bool WriteLine(const std::string& line, std::string& error);
+
+  int m_fd = -1;
+  std::string m_path;
+};
+
+}  // namespace corvane
