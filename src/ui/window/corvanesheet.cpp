@@ -26,6 +26,7 @@
 #include "icons.h"
 #include "messageboxes.h"
 #include "openfailuretext.h"
+#include "portdevicemenu.h"
 #include "portname.h"
 #include "porttooltip.h"
 #include "profilestore.h"
@@ -70,7 +71,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_messages(messages),
       m_profile(profile),
       m_portMap(portMap),
-      m_ownFileDialogs(std::make_unique<QtFileDialogs>()),
+      m_ownFileDialogs(std::make_unique<QtFileDialogs>(
+          build == Build::Chinese ? QtFileDialogs::Kind::QtsOwn : QtFileDialogs::Kind::Desktops)),
       m_fileDialogs(m_ownFileDialogs.get()),
       m_lastFolder(profile.Path()) {
   m_port.SetPortMap(portMap);
@@ -408,7 +410,16 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
       Message(tr("Invalid serial port!") + QLatin1Char('\n') + UnknownModelText());
     } else if (!m_port.Open(name, speed, 8, 0, 0, &error)) {
       const OpenFailure failure = DiagnoseOpenFailure(error, ResolvePortName(name, m_portMap));
-      Message(tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure));
+      QString text = tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure);
+      // Where the device is not there, the devices that are, and how to
+      // point the COM name at one.
+      const ResolvedPort& port = failure.resolved;
+      if (m_deviceMenu && port.comNumber > 0 &&
+          (failure.cause == OpenFailureCause::Missing || failure.cause == OpenFailureCause::NoUart))
+        text += QLatin1Char('\n') + MissingDeviceAdvice(FindSerialDevices(m_deviceRoots),
+                                                        port.comNumber,
+                                                        port.source == PortSource::Environment);
+      Message(text);
     } else if (m_build == Build::Chinese && !RunExchange([deviceType](ConfigProtocol& p) {
                  return p.ProbeDevice(deviceType);
                })) {
@@ -553,6 +564,15 @@ bool CCORVANESheet::Save() {
   BaselineFromPages();
   UpdateBannerStatus();
   return true;
+}
+
+void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
+  if (m_deviceMenu) delete m_deviceMenu;
+  m_deviceRoots = std::move(roots);
+  m_deviceMenu =
+      new PortDeviceMenu(m_deviceBar->PortList(), map, m_messages, Caption(), m_deviceRoots);
+  connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, m_deviceBar,
+          &CCORVANEDlg::RefreshPortToolTips);
 }
 
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
