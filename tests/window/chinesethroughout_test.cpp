@@ -18,8 +18,9 @@ class ChineseThroughoutTest : public WindowFixture {};
 TEST_F(ChineseThroughoutTest, BitRateToolTips) {
   Open(Build::Chinese);
   QComboBox& rates = List(sheet->CanPage(), "baudRateList");
+  // The factory registers 00 14.
   EXPECT_EQ(Field(sheet->CanPage(), "btr0Edit").toolTip(),
-            QStringLiteral("250 kbit/s，采样点 87.5 %"));
+            QStringLiteral("1000 kbit/s，采样点 75.0 %"));
   EXPECT_EQ(rates.itemData(8, Qt::ToolTipRole).toString(),
             QStringLiteral("125 kbit/s，采样点 87.5 %"));
 }

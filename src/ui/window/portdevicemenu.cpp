@@ -22,10 +22,6 @@ std::string DefaultDevice(int comNumber) {
   return ResolvePortName(ComDeviceName(comNumber - 1), PortMapLookup{}).device;
 }
 
-bool EnvironmentOverrides(int comNumber) {
-  return !qEnvironmentVariableIsEmpty(QStringLiteral("CORVANE_COM%1").arg(comNumber).toLatin1());
-}
-
 }  // namespace
 
 PortDeviceMenu::PortDeviceMenu(QComboBox& list, const PortMapStore& map, MessageBoxes& messages,
@@ -92,7 +88,7 @@ void PortDeviceMenu::AfterChange(int comNumber, bool written) {
     return;
   }
   emit PortMapChanged();
-  if (EnvironmentOverrides(comNumber)) {
+  if (ComFromEnvironment(comNumber)) {
     m_messages.Show(m_caption,
                     tr("COM%1 is set by the environment variable CORVANE_COM%1, which takes "
                        "precedence over the port map.")
