@@ -567,7 +567,7 @@ bool CCORVANESheet::Save() {
 }
 
 void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
-  if (m_deviceMenu) delete m_deviceMenu;
+  delete m_deviceMenu;
   m_deviceRoots = std::move(roots);
   m_deviceMenu =
       new PortDeviceMenu(m_deviceBar->PortList(), map, m_messages, Caption(), m_deviceRoots);
