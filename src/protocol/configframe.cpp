@@ -11,8 +11,8 @@ std::uint8_t XorCheck(std::span<const std::uint8_t> bytes) {
 }
 
 ReadRequest BuildReadRequest() {
-  ReadRequest frame{kFrameHead0, kFrameHead1, static_cast<std::uint8_t>(FrameCommand::ReadParameters),
-                    0x01, 0xAA, 0x00};
+  constexpr auto command = static_cast<std::uint8_t>(FrameCommand::ReadParameters);
+  ReadRequest frame{kFrameHead0, kFrameHead1, command, 0x01, 0xAA, 0x00};
   frame.back() = XorCheck(std::span(frame).first(kReadRequestSize - 1));
   return frame;
 }
@@ -32,8 +32,8 @@ bool IsProbeModel(std::int32_t deviceType) { return deviceType == 0 || deviceTyp
 
 ProbeRequest BuildProbeRequest(std::int32_t deviceType) {
   const std::uint8_t model = deviceType == 1 ? 0x06 : 0x04;
-  ProbeRequest frame{kFrameHead0, kFrameHead1, static_cast<std::uint8_t>(FrameCommand::ConnectProbe),
-                     0x04, 0x20, 0x05, model, 0x01, 0x00};
+  constexpr auto command = static_cast<std::uint8_t>(FrameCommand::ConnectProbe);
+  ProbeRequest frame{kFrameHead0, kFrameHead1, command, 0x04, 0x20, 0x05, model, 0x01, 0x00};
   frame.back() = XorCheck(std::span(frame).first(kProbeRequestSize - 1));
   return frame;
 }

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   2000ms},
         FaultCase{"write_silent", Exchange::Write, {"--silent"}, false, 4, 1900ms, 4000ms},
         FaultCase{"probe", Exchange::Probe, {"--model", "A"}, true, 1, 0ms, 700ms},
-        FaultCase{"probe_other_model", Exchange::Probe, {"--model", "B"}, false, 4, 1900ms, 4000ms}),
+        FaultCase{"probe_other_model", Exchange::Probe, {"--model", "B"}, false, 4, 1900ms,
+                  4000ms}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(ExchangeOverPty, StaleAcknowledgementFailsTheNextReadsFirstAttempt) {

@@ -110,7 +110,8 @@ void CheckAckedExchange(const FuzzChannel& channel, bool result, const Bytes& re
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(attempt.request->bytes == request, "request " + test::Hex(request) + Describe(calls));
+    FUZZ_CHECK(attempt.request->bytes == request,
+               "request " + test::Hex(request) + Describe(calls));
     FUZZ_CHECK(attempt.request->timeout == writeTimeout, "request time-out" + Describe(calls));
   }
   const auto acked = std::find_if(attempts.begin(), attempts.end(),
@@ -134,7 +135,8 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
   const std::vector<Attempt> attempts = Attempts(calls, kReadReplyRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
-    FUZZ_CHECK(test::Hex(attempt.request->bytes) == "F7 F8 03 01 AA A7", "request" + Describe(calls));
+    FUZZ_CHECK(test::Hex(attempt.request->bytes) == "F7 F8 03 01 AA A7",
+               "request" + Describe(calls));
     FUZZ_CHECK(attempt.request->timeout == milliseconds{100}, "request time-out" + Describe(calls));
   }
 

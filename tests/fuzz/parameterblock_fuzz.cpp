@@ -104,7 +104,9 @@ void CheckDecoded(const ParameterBlock& block, const ConverterConfig& base,
 // the constants, the frame format as 00/80, and the identifier registers
 // with the spare bits cleared in code and identifier and set in the mask.
 void CheckReencoded(const ParameterBlock& block, const ParameterBlock& again) {
-  const auto what = [&] { return "block " + test::Hex(block) + " encoded again " + test::Hex(again); };
+  const auto what = [&] {
+    return "block " + test::Hex(block) + " encoded again " + test::Hex(again);
+  };
   for (std::size_t at : kSingleByteFields) FUZZ_CHECK(again[at] == block[at], what());
   FUZZ_CHECK(again[1] == 8 && again[2] == 1, what());
   FUZZ_CHECK(again[21] == (block[21] != 0 ? 0x80 : 0x00), what());

@@ -145,12 +145,13 @@ TEST(ParameterBlock, CustomMaskFollowsTheDecodedMask) {
     std::int32_t custom;
   };
   // bytes 7 (filter mode), 12..15 (mask), 21 (format)
-  for (const Case& k : {
-           Case{"00 00 00 00 00 00 00 01 00 00 00 00 00 1F FF FF 00 00 00 00 00 00 00 00 00 00 00 00", 0},
-           Case{"00 00 00 00 00 00 00 01 00 00 00 00 01 FF FF FF 00 00 00 00 00 00 00 00 00 00 00 00", 1},
-           Case{"00 00 00 00 00 00 00 00 00 00 00 00 00 1F 00 1F 00 00 00 00 00 00 00 00 00 00 00 00", 0},
-           Case{"00 00 00 00 00 00 00 00 00 00 00 00 00 1F 00 3F 00 00 00 00 00 00 00 00 00 00 00 00", 1},
-       }) {
+  const Case cases[] = {
+      {"00 00 00 00 00 00 00 01 00 00 00 00 00 1F FF FF 00 00 00 00 00 00 00 00 00 00 00 00", 0},
+      {"00 00 00 00 00 00 00 01 00 00 00 00 01 FF FF FF 00 00 00 00 00 00 00 00 00 00 00 00", 1},
+      {"00 00 00 00 00 00 00 00 00 00 00 00 00 1F 00 1F 00 00 00 00 00 00 00 00 00 00 00 00", 0},
+      {"00 00 00 00 00 00 00 00 00 00 00 00 00 1F 00 3F 00 00 00 00 00 00 00 00 00 00 00 00", 1},
+  };
+  for (const Case& k : cases) {
     ConverterConfig c;
     c.CanCustomMask = 1 - k.custom;
     DecodeParameterBlock(BlockFromHex(k.block), c);

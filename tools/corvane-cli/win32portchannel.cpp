@@ -32,8 +32,9 @@ std::string Advice(int osError) {
 // misleading to let it pass unremarked.
 void WarnAboutLinuxVariable(std::ostream& warnings, const ResolvedPort& resolved) {
   if (!ComFromEnvironment(resolved.comNumber)) return;
-  warnings << "corvane-cli: warning: " << ComEnvironmentVariable(resolved.comNumber) << " is set, but only Linux reads it; COM"
-           << resolved.comNumber << " is Windows' own " << resolved.device << "\n";
+  warnings << "corvane-cli: warning: " << ComEnvironmentVariable(resolved.comNumber)
+           << " is set, but only Linux reads it; COM" << resolved.comNumber << " is Windows' own "
+           << resolved.device << "\n";
 }
 
 }  // namespace
