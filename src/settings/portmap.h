@@ -10,7 +10,7 @@
 #include <string>
 
 #include "portmapstore.h"
-#include "serialerror.h"
+#include "portmaplookup.h"
 
 namespace corvane {
 
