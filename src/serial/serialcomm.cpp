@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "fdwait.h"
-#include "portdiscovery.h"
+#include "deviceholders.h"
 #include "portname.h"
 #include "termiosline.h"
 

@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "clisim.h"
-#include "portdiscovery.h"
+#include "deviceholders.h"
 #include "portstate.h"
 #include "serialcomm.h"
 

@@ -15,7 +15,7 @@
 #include "backgroundprocess.h"
 #include "clitesting.h"
 #include "lockreaders.h"
-#include "portdiscovery.h"
+#include "deviceholders.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "simprocess.h"

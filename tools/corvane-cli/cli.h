@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "portdiscovery.h"
+#include "deviceroots.h"
 #include "portlock.h"
 
 namespace corvane {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "portdiscovery.h"
+#include "deviceaccess.h"
 #include "portname.h"
 
 namespace corvane {
