@@ -9,6 +9,10 @@
 //   exchange_bench --port DEVICE --model A|B [REPEATS]
 //       against the converter (or simulator) behind DEVICE, for instance a
 //       UART: the same exchanges through that device's driver
+//
+// The Windows build (exchange_bench.exe, on the Win32 channel) has the
+// second form only, with COMn or \\.\COMn as DEVICE; the Wine tests run
+// it against torvik-sim.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,13 +24,23 @@
 
 #include "configframe.h"
 #include "configprotocol.h"
+#ifdef _WIN32
+#include "portname.h"
+#include "win32serialcomm.h"
+#else
 #include "serialcomm.h"
 #include "simprocess.h"
+#endif
 
 namespace {
 
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
+#ifdef _WIN32
+using PortChannel = Win32SerialComm;
+#else
+using PortChannel = CSerialComm;
+#endif
 
 struct Spread {
   double median;
@@ -56,7 +70,7 @@ struct Row {
 
 // Runs each exchange `repeats` times on the open `port` and adds a row for
 // each; false (said on standard error) when an exchange fails.
-bool TimeExchanges(CSerialComm& port, std::int32_t deviceType, const std::string& link, bool wire,
+bool TimeExchanges(PortChannel& port, std::int32_t deviceType, const std::string& link, bool wire,
                    int repeats, std::vector<Row>& rows) {
   const std::string model = deviceType == 0 ? "A" : "B";
   const std::uint32_t speed = LinkSpeedForDevice(deviceType);
@@ -85,13 +99,20 @@ bool TimeExchanges(CSerialComm& port, std::int32_t deviceType, const std::string
               kAckSize);
 }
 
-bool OpenLink(CSerialComm& port, const std::string& device, std::int32_t deviceType) {
+bool OpenLink(PortChannel& port, const std::string& device, std::int32_t deviceType) {
   SerialError error;
-  if (port.Open(device, LinkSpeedForDevice(deviceType), 8, 0, 0, &error)) return true;
+#ifdef _WIN32
+  const ResolvedPort resolved = ResolveWindowsPortName(device);
+  const std::string path = resolved.device.empty() ? device : resolved.device;
+#else
+  const std::string& path = device;
+#endif
+  if (port.Open(path, LinkSpeedForDevice(deviceType), 8, 0, 0, &error)) return true;
   std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), error.what());
   return false;
 }
 
+#ifndef _WIN32
 bool MeasureSimulator(std::int32_t deviceType, bool wire, int repeats, std::vector<Row>& rows) {
   std::vector<std::string> args{"--model", deviceType == 0 ? "A" : "B"};
   if (wire) args.push_back("--wire");
@@ -125,10 +146,11 @@ int BenchSimulators(int repeats) {
       "so the overhead is the median less the emulated part.\n");
   return 0;
 }
+#endif
 
 int BenchDevice(const std::string& device, std::int32_t deviceType, int repeats) {
   std::vector<Row> rows;
-  CSerialComm port;
+  PortChannel port;
   if (!OpenLink(port, device, deviceType) ||
       !TimeExchanges(port, deviceType, device, false, repeats, rows))
     return 1;
@@ -170,5 +192,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+#ifdef _WIN32
+  return device ? BenchDevice(*device, deviceType, repeats) : Usage();
+#else
   return device ? BenchDevice(*device, deviceType, repeats) : BenchSimulators(repeats);
+#endif
 }

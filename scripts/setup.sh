@@ -12,15 +12,28 @@ CORVANE_PACKAGES=(
   dpkg-dev file binutils lintian appstream  # making the Debian package (CPack runs dpkg-shlibdeps, file) and judging it
   qt6-translations-l10n libxcb1-dev  # Qt's own Chinese texts; the window manager's close while a box is up
   xvfb openbox xdotool wmctrl x11-utils  # window tests on a real X server with a window manager
+  dbus at-spi2-core libatspi2.0-dev  # the windows as screen readers see them, through the AT-SPI bridge
+  qt6ct  # the desktop's font and scale as a desktop sets them
   minicom picocom socat tio python3-serial  # the serial programs a port is shared with, in both directions
   clang libclang-rt-14-dev llvm-14
   qemu-system-x86 linux-image-cloud-amd64 busybox-static
+  udev  # udevd and its rules for serial devices, run in the QEMU guest that plugs USB adapters in
 )
 
+# The Windows build of corvane-cli and Wine to run it in: scripts/test's
+# wine phase installs these itself.
+CORVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine64
+)
+
+# corvane_install_packages [PACKAGE...]: those of CORVANE_PACKAGES, or the
+# ones named.
 corvane_install_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${CORVANE_PACKAGES[@]}")
   local missing=()
   local pkg
-  for pkg in "${CORVANE_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

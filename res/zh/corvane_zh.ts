@@ -177,6 +177,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Pages</source>
+        <translation>参数页</translation>
+    </message>
 </context>
 <context>
     <name>corvane::CCanPage</name>
@@ -243,6 +247,14 @@
     <message>
         <source>Identifier</source>
         <translation>标识符</translation>
+    </message>
+    <message>
+        <source>Filter 1 %1</source>
+        <translation>滤波器1 %1</translation>
+    </message>
+    <message>
+        <source>Filter 2 %1</source>
+        <translation>滤波器2 %1</translation>
     </message>
 </context>
 <context>

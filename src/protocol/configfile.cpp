@@ -16,6 +16,15 @@ namespace {
 
 constexpr const char* kLimitText = "at most 1 MiB (a configuration takes a few hundred bytes)";
 
+// The file's bytes as they are: Windows' C runtime would otherwise turn
+// CRLF into LF and stop at the first Ctrl-Z, and the reader handles both
+// line ends itself.
+#ifdef _WIN32
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+#endif
+
 ConfigFileBytes Refused(ConfigIssueKind kind, std::string message, std::string expected = {}) {
   return {{}, ConfigIssue{0, std::move(message), std::move(expected), kind}};
 }
@@ -37,8 +46,17 @@ ConfigFileBytes TooLarge() {
 }  // namespace
 
 ConfigFileBytes ReadConfigFile(const std::string& path) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
+  const UniqueFd file(::open(path.c_str(), kOpenFlags));
+  if (file.Get() < 0) {
+    // Windows refuses to open a directory at all; say what it is, as Linux
+    // lets the check below do.
+    const int openError = errno;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
+    errno = openError;
+    return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
+  }
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0)
     return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");

@@ -61,4 +61,11 @@ ResolvedPort ResolvePortName(std::string_view name, const PortMapLookup& portMap
   return {"/dev/ttyS" + std::to_string(n - 1), PortSource::Default, n};
 }
 
+ResolvedPort ResolveWindowsPortName(std::string_view name) {
+  const std::optional<int> number = ParseComName(name);
+  if (!number) return {{}, PortSource::NoPort, 0};
+  if (*number < 1 || *number > kLastWindowsCom) return {{}, PortSource::NoPort, *number};
+  return {ComDeviceName(*number - 1), PortSource::Windows, *number};
+}
+
 }  // namespace corvane

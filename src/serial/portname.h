@@ -1,4 +1,6 @@
-// Translation of the tool's "\\.\COMn" port names to Linux devices.
+// Translation of the tool's "\\.\COMn" port names to devices: on Linux
+// through the environment and the port map, on Windows to the system's own
+// COM devices.
 #pragma once
 
 #include <optional>
@@ -15,7 +17,11 @@ enum class PortSource {
   PortMap,      // the per-user port map
   Default,      // /dev/ttyS(n-1)
   NoPort,       // "\\.\COM0" and the like: names no port
+  Windows,      // Windows: COMn is the system's own device "\\.\COMn"
 };
+
+// Windows numbers its serial ports COM1 to COM256.
+inline constexpr int kLastWindowsCom = 256;
 
 struct ResolvedPort {
   std::string device;  // empty for NoPort
@@ -33,5 +39,11 @@ std::string ComDeviceName(int portIndex);
 // else to the port map's entry, else to /dev/ttyS(n-1). COM0 and negative
 // numbers name no port. Any other name is a device path used as it is.
 ResolvedPort ResolvePortName(std::string_view name, const PortMapLookup& portMap = {});
+
+// The Windows rule: "COMn" or "\\.\COMn" (any case) with n from 1 to 256
+// is the device "\\.\COMn". Anything else names no port (device empty,
+// comNumber 0 when the name is no COM name at all): Windows has no
+// environment variables, port map or device paths for this.
+ResolvedPort ResolveWindowsPortName(std::string_view name);
 
 }  // namespace corvane

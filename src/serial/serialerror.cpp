@@ -14,16 +14,19 @@ std::string Prefix(const std::string& devicePath, const std::string& what) {
   return devicePath + ": " + what;
 }
 
-std::system_error MakeBase(int osError, const std::string& prefix) {
-  const std::error_code code(osError, std::generic_category());
+std::system_error MakeBase(std::error_code code, const std::string& prefix) {
   return prefix.empty() ? std::system_error(code) : std::system_error(code, prefix);
 }
 
 }  // namespace
 
 SerialError::SerialError(int osError, std::string devicePath, const std::string& what)
-    : std::system_error(MakeBase(osError, Prefix(devicePath, what))),
+    : std::system_error(
+          MakeBase(std::error_code(osError, std::generic_category()), Prefix(devicePath, what))),
       m_devicePath(std::move(devicePath)) {}
+
+SerialError::SerialError(std::error_code code, std::string devicePath)
+    : std::system_error(MakeBase(code, devicePath)), m_devicePath(std::move(devicePath)) {}
 
 SerialError::SerialError(std::string devicePath, BusyDetail busy)
     : SerialError(EBUSY, std::move(devicePath)) {

@@ -42,7 +42,11 @@ struct BusyDetail {
 class SerialError : public std::system_error {
  public:
   SerialError() : std::system_error(std::error_code{}) {}
+  // An errno value.
   SerialError(int osError, std::string devicePath, const std::string& what = {});
+  // An error of another category: on Windows, the system's error code in
+  // std::system_category(), whose message is the system's own text.
+  SerialError(std::error_code code, std::string devicePath);
   // A busy port (EBUSY) and what the open learnt of who holds it.
   SerialError(std::string devicePath, BusyDetail busy);
 

@@ -2,8 +2,10 @@
 # /init of the QEMU guest into which the test plugs USB serial adapters:
 # Debian's full kernel with its xhci and ftdi_sio modules, a qemu-xhci
 # controller, and usb-serial devices that the test adds and removes through
-# QMP while corvane-cli commission runs here. No udevd runs: commission
-# watches /dev with inotify. UARTs:
+# QMP while corvane-cli commission runs here, twice: first without udevd,
+# as on a minimal system, where commission watches /dev with inotify; then
+# with udevd running, as on a desktop, where it takes udev's events and
+# udev names each adapter in /dev/serial/by-id. UARTs:
 #   ttyS0  the console (the kernel's own messages; quiet)
 #   ttyS1  progress: what commission prints, then the report and its status
 # The programs are in /corvane, the modules in /corvane/modules, the file
@@ -32,5 +34,17 @@ done
   --count "$(cat /corvane/count)"
 echo "status $?"
 while IFS= read -r line; do echo "report>$line"; done </tmp/line3.csv
+
+# udevd is udevadm under another name; its rules for serial devices and
+# the groups they name come with it.
+mkdir -p /run /lib/systemd
+mount -t tmpfs tmpfs /run
+ln -s /corvane/udevadm /lib/systemd/systemd-udevd
+/lib/systemd/systemd-udevd --daemon
+/corvane/udevadm trigger --action=add
+/corvane/udevadm settle
+/corvane/corvane-cli commission /corvane/line3.ini --report /tmp/udev.csv --count 1
+echo "status $?"
+while IFS= read -r line; do echo "udev-report>$line"; done </tmp/udev.csv
 echo "end"
 poweroff -f

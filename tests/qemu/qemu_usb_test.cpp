@@ -25,6 +25,7 @@
 #include "childprocess.h"
 #include "clisim.h"
 #include "clitesting.h"
+#include "corvaneversion.h"
 #include "guestmachine.h"
 #include "initramfs.h"
 #include "qmpclient.h"
@@ -43,6 +44,7 @@ using test::SimProcess;
 constexpr const char* kLine3 = "[CORVANE]\nTranSpace=5\nCanID=00 00 01 23\n";
 constexpr const char* kReadRequest = "rx F7 F8 03 01 AA A7";
 constexpr const char* kWriteRequest = "rx F7 F8 01 1C";
+constexpr const char* kUdevRules = "/usr/lib/udev/rules.d";
 constexpr const char* kModules[] = {"usb-common", "usbcore",   "xhci-hcd",
                                     "xhci-pci",   "usbserial", "ftdi_sio"};
 
@@ -76,9 +78,10 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The guest's progress lines, the bells and line ends of its terminal left
-// out.
-std::vector<std::string> ProgressLines(const std::string& text) {
+// The guest's complete progress lines (one still being written is left
+// for later), the bells and line ends of its terminal left out.
+std::vector<std::string> ProgressLines(std::string text) {
+  text.erase(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
   std::vector<std::string> lines;
   for (std::string line : test::Lines(text)) {
     std::erase(line, '\a');
@@ -89,7 +92,7 @@ std::vector<std::string> ProgressLines(const std::string& text) {
 }
 
 bool IsResultLine(const std::string& line) {
-  static const std::regex result(R"(ttyUSB\d+: (written and verified|failed: ).*)");
+  static const std::regex result(R"(ttyUSB\d+( \([^)]+\))?: (written and verified|failed: ).*)");
   return std::regex_match(line, result);
 }
 
@@ -101,9 +104,13 @@ struct UsbSession {
   // to set up the second adapter after the first.
   Adapter pairA{"4", kBlocks[1], {"--ignore", "1", "--delay", "300"}},
       pairB{"5", kBlocks[2], {"--ignore", "1", "--delay", "300"}};
-  // Answering late enough for its write to be under way when it is pulled.
-  Adapter pulled{"6", kBlocks[1], {"--delay", "400"}};
-  std::vector<Adapter*> adapters{&one, &two, &three, &pairA, &pairB, &pulled};
+  // Its first three writes go unacknowledged (the write request sent again
+  // every 500 ms), so that the write is still under way when it is pulled;
+  // plugged back, a later attempt is acknowledged.
+  Adapter pulled{"6", kBlocks[1], {"--unacked-writes", "3"}};
+  // Plugged in once udevd runs in the guest.
+  Adapter named{"7", kBlocks[2]};
+  std::vector<Adapter*> adapters{&one, &two, &three, &pairA, &pairB, &pulled, &named};
 
   test::TempDir dir;
   std::string progressFile = dir / "progress.log";
@@ -152,8 +159,20 @@ bool UsbSession::BuildInitramfs(const std::string& file, const std::string& kern
     }
     archive.AddFile(std::string("/corvane/modules/") + module + ".ko", contents);
   }
+  // udevd, its rules for serial devices, and the groups they name.
+  for (const char* rules : {"50-udev-default.rules", "60-serial.rules"}) {
+    const std::string text = FileText(std::string(kUdevRules) + "/" + rules);
+    if (text.empty()) {
+      error = std::string("cannot read ") + kUdevRules + "/" + rules + " (Debian package udev)";
+      return false;
+    }
+    archive.AddFile(std::string(kUdevRules) + "/" + rules, text);
+  }
+  archive.AddFile("/etc/group", "root:x:0:\ntty:x:5:\ndialout:x:20:\n");
+  archive.AddFile("/etc/passwd", "root:x:0:0:root:/tmp:/bin/sh\n");
   const bool added = archive.AddProgram("/bin/busybox", "/bin/busybox") &&
-                     archive.AddProgram(CORVANE_CLI_PATH, "/corvane/corvane-cli");
+                     archive.AddProgram(CORVANE_CLI_PATH, "/corvane/corvane-cli") &&
+                     archive.AddProgram("/bin/udevadm", "/corvane/udevadm");
   if (!added || !archive.Finish() || init.empty()) {
     error = "cannot build the initramfs: " +
             (init.empty() ? std::string("cannot read " GUEST_USB_INIT_PATH) : archive.Error());
@@ -282,6 +301,21 @@ void UsbSession::Run() {
   plugged = Clock::now();
   if (!Plug(pulled) || !WaitForResults(results.size() + 1, plugged) || !Pull(pulled)) return;
 
+  // Once more with udevd running: commission on udev's events.
+  const auto onUdev = [&] {
+    for (const std::string& line : Progress())
+      if (line.find("waiting for converters") != std::string::npos &&
+          line.find("udev events") != std::string::npos)
+        return true;
+    return false;
+  };
+  if (!test::WaitUntil(onUdev, 120s)) {
+    error = "the guest did not begin to watch on udev's events";
+    return;
+  }
+  plugged = Clock::now();
+  if (!Plug(named) || !WaitForResults(results.size() + 1, plugged) || !Pull(named)) return;
+
   const auto ended = [&] {
     const std::vector<std::string> lines = Progress();
     return !lines.empty() && lines.back() == "end";
@@ -309,17 +343,15 @@ std::string WrittenByWrite(const std::string& block) {
   return test::RunCliPlain({"read", "--port", reference.PtyPath()}).out;
 }
 
-// The report's rows, split at the commas (no field here holds one).
-std::vector<std::vector<std::string>> ReportRows(const std::vector<std::string>& progress) {
+// The rows of a report the guest printed, each line after `prefix`, split
+// at the commas (no field here holds one).
+std::vector<std::vector<std::string>> ReportRows(const std::vector<std::string>& progress,
+                                                 const std::string& prefix = "report>") {
   std::vector<std::vector<std::string>> rows;
   for (const std::string& line : progress) {
-    if (!line.starts_with("report>") || line == "report>" + std::string("time,device,by_id,"
-                                                                        "usb_id,usb_serial,model,"
-                                                                        "result,before,after,"
-                                                                        "duration_ms,version"))
-      continue;
+    if (!line.starts_with(prefix) || line.ends_with(",duration_ms,version")) continue;
     std::vector<std::string> fields;
-    std::istringstream row(line.substr(7));
+    std::istringstream row(line.substr(prefix.size()));
     for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
     if (line.back() == ',') fields.emplace_back();
     rows.push_back(fields);
@@ -344,7 +376,7 @@ std::unique_ptr<UsbSession> QemuUsbSerialTest::s_session;
 
 TEST_F(QemuUsbSerialTest, EveryConverterPluggedInGetsItsLineAndTheSummaryCounts) {
   const std::vector<Result>& results = s_session->results;
-  ASSERT_EQ(results.size(), 7u);
+  ASSERT_EQ(results.size(), 8u);
   const std::regex ok(R"(ttyUSB\d+: written and verified in \d+\.\d s - unplug it)");
   for (std::size_t n : {0, 1, 2, 3, 4, 6})
     EXPECT_TRUE(std::regex_match(results[n].line, ok)) << results[n].line;
@@ -358,8 +390,10 @@ TEST_F(QemuUsbSerialTest, EveryConverterPluggedInGetsItsLineAndTheSummaryCounts)
   };
   EXPECT_TRUE(has("Summary: 7 converters worked: 6 ok, 1 failed")) << s_session->Diagnostics();
   EXPECT_TRUE(has("status 1")) << "one converter failed";
+  EXPECT_TRUE(has("Summary: 1 converter worked: 1 ok, 0 failed")) << "with udevd";
+  EXPECT_TRUE(has("status 0")) << "with udevd";
   const std::string raw = FileText(s_session->progressFile);
-  EXPECT_EQ(std::count(raw.begin(), raw.end(), '\a'), 7) << "a bell per converter";
+  EXPECT_EQ(std::count(raw.begin(), raw.end(), '\a'), 8) << "a bell per converter";
   EXPECT_EQ(s_session->qemuStatus, 0) << s_session->Diagnostics();
 }
 
@@ -397,7 +431,7 @@ TEST_F(QemuUsbSerialTest, TheReportHasARowPerConverterWithItsUsbIdentity) {
       EXPECT_EQ(test::RecordOf(row[7]), WrittenByWrite(adapter->block));
     }
     EXPECT_GE(std::stol(row[9]), 0);
-    EXPECT_EQ(row[10], "2.0.0.1");
+    EXPECT_EQ(row[10], kVersion);
   }
   EXPECT_EQ(rows[5][6], "unplugged during write");
   EXPECT_EQ(rows[5][8], "");
@@ -439,21 +473,43 @@ TEST_F(QemuUsbSerialTest, TwoPluggedInTogetherAreWorkedAtOnce) {
   EXPECT_LT(spans[1].first, spans[0].last);
 }
 
+// Where udevd runs, commission takes its events, which come once udev has
+// made the adapter's by-id link: that name is printed and recorded.
+TEST_F(QemuUsbSerialTest, WithUdevdTheAdapterIsNamedByIdFromUdevsEvents) {
+  ASSERT_EQ(s_session->results.size(), 8u);
+  const std::string byId = "usb-QEMU_QEMU_USB_SERIAL_CORVANE07-if00-port0";
+  EXPECT_TRUE(std::regex_match(s_session->results[7].line,
+                               std::regex(R"(ttyUSB\d+ \()" + byId +
+                                          R"(\): written and verified in \d+\.\d s - unplug it)")))
+      << s_session->results[7].line;
+  const std::vector<std::vector<std::string>> rows =
+      ReportRows(s_session->Progress(), "udev-report>");
+  ASSERT_EQ(rows.size(), 1u) << s_session->Diagnostics();
+  ASSERT_EQ(rows[0].size(), 11u);
+  EXPECT_EQ(rows[0][2], "/dev/serial/by-id/" + byId);
+  EXPECT_EQ(rows[0][3], "0403:6001");
+  EXPECT_EQ(rows[0][4], "CORVANE07");
+  EXPECT_EQ(rows[0][6], "written and verified");
+  EXPECT_EQ(rows[0][7], s_session->named.block);
+}
+
 // Printed, not asserted: the guest runs under emulation on a shared machine.
 TEST_F(QemuUsbSerialTest, PlugToUnplugItTimes) {
-  const std::vector<std::vector<std::string>> rows = ReportRows(s_session->Progress());
+  std::vector<std::vector<std::string>> rows = ReportRows(s_session->Progress());
+  for (auto& row : ReportRows(s_session->Progress(), "udev-report>")) rows.push_back(row);
   std::printf(
       "\nGuest on Debian's full kernel under TCG emulation: start of QEMU to watching /dev "
       "%.1f s\n\n| converter | device_add to its line on this machine, ms | its node's "
       "appearance to its line in the guest (duration_ms), ms |\n|---|---|---|\n",
       s_session->bootToWatchingMs / 1000);
-  const char* names[] = {"first",  "second",      "third", "pair, first done", "pair, second done",
-                         "pulled", "plugged back"};
-  for (std::size_t n = 0; n < s_session->results.size() && n < 7; ++n) {
+  const char* names[] = {
+      "first",  "second",       "third",     "pair, first done", "pair, second done",
+      "pulled", "plugged back", "with udevd"};
+  for (std::size_t n = 0; n < s_session->results.size() && n < 8; ++n) {
     std::printf("| %s | %.0f | %s |\n", names[n], s_session->results[n].plugToLineMs,
                 n < rows.size() && rows[n].size() == 11 ? rows[n][9].c_str() : "-");
   }
-  EXPECT_EQ(s_session->results.size(), 7u);
+  EXPECT_EQ(s_session->results.size(), 8u);
 }
 
 }  // namespace

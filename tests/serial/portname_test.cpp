@@ -142,5 +142,42 @@ TEST(ResolvePortName, ReadsTheVariableOfItsOwnPort) {
   EXPECT_EQ(ResolvePortName(R"(\\.\COM4)").device, "/dev/pts/4");
 }
 
+struct WindowsCase {
+  const char* name;
+  const char* device;  // "" for no port
+  PortSource source;
+  int comNumber;
+};
+
+class ResolveWindowsPortNameTest : public testing::TestWithParam<WindowsCase> {};
+
+// The environment and the port map are Linux's: on Windows a set variable
+// changes nothing.
+TEST_P(ResolveWindowsPortNameTest, NamesTheSystemsOwnComDevice) {
+  const WindowsCase& c = GetParam();
+  ScopedEnv variable("CORVANE_COM5", "/dev/pts/9");
+  const ResolvedPort port = ResolveWindowsPortName(c.name);
+  EXPECT_EQ(port.device, c.device) << c.name;
+  EXPECT_EQ(port.source, c.source) << c.name;
+  EXPECT_EQ(port.comNumber, c.comNumber) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveWindowsPortNameTest,
+    testing::Values(WindowsCase{"COM1", R"(\\.\COM1)", PortSource::Windows, 1},
+                    WindowsCase{"com5", R"(\\.\COM5)", PortSource::Windows, 5},
+                    WindowsCase{R"(\\.\COM5)", R"(\\.\COM5)", PortSource::Windows, 5},
+                    WindowsCase{R"(\\.\cOm12)", R"(\\.\COM12)", PortSource::Windows, 12},
+                    WindowsCase{"COM256", R"(\\.\COM256)", PortSource::Windows, 256},
+                    // beyond what Windows numbers
+                    WindowsCase{"COM257", "", PortSource::NoPort, 257},
+                    WindowsCase{"COM0", "", PortSource::NoPort, 0},
+                    WindowsCase{R"(\\.\COM-1)", "", PortSource::NoPort, -1},
+                    // no device paths, other device names or typos
+                    WindowsCase{"/dev/ttyS0", "", PortSource::NoPort, 0},
+                    WindowsCase{R"(\\.\CNCA0)", "", PortSource::NoPort, 0},
+                    WindowsCase{"COM3x", "", PortSource::NoPort, 0},
+                    WindowsCase{"", "", PortSource::NoPort, 0}));
+
 }  // namespace
 }  // namespace corvane

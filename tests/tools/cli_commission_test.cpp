@@ -24,6 +24,7 @@
 #include "backgroundprocess.h"
 #include "clisim.h"
 #include "commissionreport.h"
+#include "corvaneversion.h"
 #include "portstate.h"
 #include "serialcomm.h"
 #include "waituntil.h"
@@ -249,7 +250,7 @@ TEST_F(CommissionTest, WorksEachConverterAsItIsPluggedInAndReportsIt) {
     EXPECT_EQ(row.before, kBlocks[n]);
     EXPECT_EQ(RecordOf(row.after), holds);
     EXPECT_GE(std::stoi(row.durationMs), 0);
-    EXPECT_EQ(row.version, "2.0.0.1");
+    EXPECT_EQ(row.version, kVersion);
   }
 }
 
@@ -355,9 +356,10 @@ TEST_F(CommissionTest, WaitsForUdevThenNamesTheAdapterByIdWithItsUsbNumbers) {
 }
 
 TEST_F(CommissionTest, PulledDuringTheWriteIsAFailedRowAndWorkedAgainWhenPluggedBack) {
-  // Answers late, so that the write is still under way when it is pulled.
+  // Leaves its first writes unacknowledged, so that the write is still
+  // under way when it is pulled.
   auto pulled = std::make_unique<SimProcess>();
-  ASSERT_TRUE(pulled->Start({"--delay", "300", "--trace"}, true)) << pulled->Error();
+  ASSERT_TRUE(pulled->Start({"--unacked-writes", "3", "--trace"}, true)) << pulled->Error();
   const auto run = Commission({"--count", "2", "--report", m_report});
   ASSERT_TRUE(run->WaitUntilWatching()) << run->Err();
   Plug("ttyUSB0", *pulled);

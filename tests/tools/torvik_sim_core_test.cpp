@@ -206,6 +206,8 @@ TEST(ParseSimOptions, ReadsEveryOption) {
                                     "--flood",
                                     "1000",
                                     "--forget-writes",
+                                    "--unacked-writes",
+                                    "2",
                                     "--trace",
                                     "--trace-monotonic"});
   ASSERT_EQ(r.error, "");
@@ -227,6 +229,7 @@ TEST(ParseSimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.vanishAfter, 0u);
   EXPECT_EQ(o.flood, 1000u);
   EXPECT_TRUE(o.forgetWrites);
+  EXPECT_EQ(o.unackedWrites, 2u);
   EXPECT_TRUE(o.trace);
   EXPECT_TRUE(o.traceMonotonic);
 }
@@ -251,7 +254,8 @@ TEST(ParseSimOptions, HelpStopsReading) {
   for (std::string_view option :
        {"--silent", "--ignore", "--pieces", "--piece-gap", "--bad-check", "--ack-command",
         "--ack-marker", "--stray", "--stray-every", "--delay", "--wire", "--vanish-after",
-        "--flood", "--forget-writes", "--trace", "--trace-monotonic", "--model", "--block"}) {
+        "--flood", "--forget-writes", "--trace", "--trace-monotonic", "--unacked-writes", "--model",
+        "--block"}) {
     EXPECT_NE(SimUsage().find(option), std::string_view::npos) << option;
   }
 }
@@ -285,6 +289,7 @@ const BadArgsCase kBadArgs[] = {
     {"GapWithoutPieces", {"--piece-gap", "10"}, "--piece-gap"},
     {"EveryWithoutStray", {"--stray-every"}, "--stray-every"},
     {"MonotonicWithoutTrace", {"--trace-monotonic"}, "--trace-monotonic"},
+    {"UnackedWritesNotACount", {"--unacked-writes", "x"}, "--unacked-writes"},
 };
 
 class BadArgsTest : public testing::TestWithParam<BadArgsCase> {};

@@ -33,9 +33,9 @@ struct CliEnvironment {
   // edits; null for none (COMn then goes to CORVANE_COMn or /dev/ttyS(n-1),
   // and `map` is refused).
   const PortMapStore* portMap = nullptr;
-  // Where `ports` and `map` look for devices and stable names.
+  // Linux: where `ports` and `map` look for devices and stable names.
   DeviceRoots deviceRoots;
-  // Where the ports' UUCP lock files are made.
+  // Linux: where the ports' UUCP lock files are made.
   std::string lockDirectory = kLockDirectory;
 };
 

@@ -20,7 +20,7 @@ Commands with a converter:
                     (--base factory: the factory values instead, no read)
   probe             check that a converter of the chosen model answers
 
-Commissioning a line of converters:
+Commissioning a line of converters (Linux only):
   commission FILE   wait for converters to be plugged in and configure each
                     one as it arrives: read it, write FILE as write would
                     (the same rules, the same block), read it back and
@@ -48,7 +48,7 @@ Commands without a port:
                     of LIST (such as 0x100-0x1FF,0x555) and the fewest
                     others, as lines to merge into a FILE for write
 
-Serial ports on this machine:
+Serial ports on this machine (Linux only):
   ports             list the serial devices present, their stable names in
                     /dev/serial/by-id, what COM1 to COM8 stand for and
                     whether you may open each
@@ -60,9 +60,9 @@ Serial ports on this machine:
   map COMn --clear  remove COMn from the port map
 
 Options:
-  --port PORT       COM1 to COM8, or a device path (default COM1). Give it
-                    several times to read, write or probe several
-                    converters at once
+  --port PORT       COM1 to COM8, or a device path (default COM1); on
+                    Windows COM1 to COM256. Give it several times to read,
+                    write or probe several converters at once
   --jobs N          with several --port: work on at most N ports at once
                     (default: all of them)
   --model A|B       TORVIK-A (57600 bit/s link) or TORVIK-B (19200 bit/s);
@@ -131,7 +131,9 @@ else the per-user port map (section [Ports] of
 ~/.config/CORVANE/CORVANE.conf, see 'map'), else /dev/ttyS(n-1). When a
 port cannot be opened, the line after "Invalid serial port!" names the
 device and why: missing, busy, or not open to you (and which group to
-join).
+join). On Windows, COMn is Windows' own COM port (COM1 to COM256, also
+written \\.\COMn); ports, map, commission and CORVANE_COMn are
+Linux's alone.
 
 Exit status: 0 success; 1 the exchange failed ("Communication Error!",
 "Device not connected!"), --verify found a field that differs, the output

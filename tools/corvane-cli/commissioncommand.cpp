@@ -20,6 +20,7 @@
 #include "clicommand.h"
 #include "commissionjob.h"
 #include "commissionreport.h"
+#include "corvaneversion.h"
 #include "fdwait.h"
 #include "hextext.h"
 #include "inotifywatcher.h"
@@ -239,7 +240,7 @@ class Commissioning {
     row.before = Hex(result.before);
     row.after = Hex(result.after);
     row.durationMs = result.duration.count();
-    row.version = CORVANE_VERSION;
+    row.version = kVersion;
     std::string error;
     if (!m_report->Append(row, error)) {
       m_err.Put("corvane-cli: " + error + "\n");

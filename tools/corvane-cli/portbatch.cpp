@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "fdwait.h"
 #include "linestreams.h"
-#include "stopsignals.h"
+#include "stoprequests.h"
 
 namespace corvane {
 namespace {
@@ -97,7 +96,7 @@ class ConcurrentBatch {
     std::size_t next = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      while (m_running < jobs && next < groups.size() && !FdReadable(m_access.stopFd)) {
+      while (m_running < jobs && next < groups.size() && !StopRequested(m_access.stopFd)) {
         ++m_running;
         // Started in --port order, so their progress lines come in that order.
         m_errLines.Put(Label(groups[next].front()) + ": " + m_doing + "...\n");
@@ -124,7 +123,7 @@ class ConcurrentBatch {
     for (std::size_t k = 0; k < group.size(); ++k) {
       const std::size_t i = group[k];
       if (k > 0) {
-        if (FdReadable(m_access.stopFd)) break;
+        if (StopRequested(m_access.stopFd)) break;
         err << Label(i) << ": " << m_doing << "...\n" << std::flush;
       }
       BatchSlot& slot = m_slots[i];
@@ -177,7 +176,7 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
   const std::vector<std::string> ports = c.options.PortsOrDefault();
   std::ostream& err = c.streams.err;
   // Held back from here on, in every thread the batch starts; see below.
-  std::optional<StopSignals> stop(std::in_place);
+  std::optional<StopRequests> stop(std::in_place);
   const PortAccess access{PortMapSnapshot(c), stop->Fd()};
 
   if (ports.size() == 1) {

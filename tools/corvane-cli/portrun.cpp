@@ -2,15 +2,16 @@
 
 #include <map>
 
-#include "portdiagnostics.h"
 #include "portmapstore.h"
-#include "serialcomm.h"
 #include "tracingchannel.h"
 
 namespace corvane {
 
 std::string PortRun::Label() const {
-  if (resolved.source == PortSource::Path || resolved.device.empty()) return port;
+  // A path, and Windows' own COMn, say all there is to say.
+  if (resolved.source == PortSource::Path || resolved.source == PortSource::Windows ||
+      resolved.device.empty())
+    return port;
   return port + " (" + resolved.device + ")";
 }
 
@@ -59,26 +60,22 @@ PortMapLookup PortMapSnapshot(const CommandContext& c) {
 PortRun PlanPortRun(const std::string& port, const PortMapLookup& lookup) {
   PortRun run;
   run.port = port;
-  run.resolved = ResolvePortName(port, lookup);
+  run.resolved = ResolveCliPort(port, lookup);
   return run;
 }
 
 PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::string& port,
                   bool probe, const PortTrace& trace, const PortExchange& exchange) {
   PortRun run = PlanPortRun(port, access.lookup);
-  CSerialComm channel;
-  channel.SetPortMap(access.lookup);
-  channel.SetStopFd(access.stopFd);
-  channel.SetLockDirectory(c.environment.lockDirectory);
-  SerialError error;
-  if (!channel.Open(port, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error)) {
+  const OpenedPort opened =
+      OpenCliPort(c, access, port, run.resolved, LinkSpeedForDevice(c.options.model), trace.stream);
+  if (!opened.channel) {
     run.outcome = PortOutcome::InvalidPort;
-    run.cause =
-        DescribeOpenFailure(DiagnoseOpenFailure(error, run.resolved, c.environment.deviceRoots));
+    run.cause = opened.failure;
     return run;
   }
-  TracingChannel tracing(channel, trace.stream, trace.prefix);
-  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : channel;
+  TracingChannel tracing(*opened.channel, trace.stream, trace.prefix);
+  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
   ConverterConfig config;
   ConfigProtocol protocol(link, config);
   if (probe && !protocol.ProbeDevice(c.options.model)) {

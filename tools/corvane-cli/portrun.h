@@ -9,6 +9,7 @@
 
 #include "clicommand.h"
 #include "configprotocol.h"
+#include "portchannel.h"
 #include "portname.h"
 
 namespace corvane {
@@ -30,22 +31,14 @@ struct PortRun {
   // failures: what went wrong beyond the outcome itself, may be empty.
   std::string cause;
 
-  // "COM1 (/dev/pts/3)" for a COM name, the path itself otherwise.
+  // "COM1 (/dev/pts/3)" for a COM name on Linux, the name itself for a
+  // path and on Windows.
   std::string Label() const;
   // "ok", "Communication Error!", "Device not connected!" or
   // "Invalid serial port! " followed by the cause; "nothing written: " or
   // "verify: " followed by the cause.
   std::string ResultText() const;
   int ExitStatus() const;
-};
-
-// How the ports of one command are reached: the port map as it stood
-// when the command began (so that several ports running at once read no
-// settings file, and all agree), and the descriptor that says the program
-// is stopping.
-struct PortAccess {
-  PortMapLookup lookup;
-  int stopFd = -1;  // readable once a stop signal has come; -1 for none
 };
 
 // The port map of `c` read once: a lookup that answers from what the file
@@ -79,9 +72,9 @@ struct PortTrace {
   std::string prefix;
 };
 
-// Opens `port` (resolved through `access.lookup`), runs the connect probe
-// when `probe` is set, then `exchange`; closes the port and removes its
-// lock file before it returns. With --trace every frame goes to `trace`.
+// Opens `port` (resolved through `access.lookup`; portchannel.h), runs the
+// connect probe when `probe` is set, then `exchange`; closes the port (and
+// on Linux removes its lock file) before it returns. With --trace every frame goes to `trace`.
 // Prints nothing else: what to say about the outcome is the caller's. Once
 // `access.stopFd` is readable every wait on the port ends at once, so the
 // exchange fails quickly; the caller, which holds the stop signals back,

@@ -34,6 +34,7 @@ SimConverter::SimConverter(const SimOptions& options)
     : m_options(options),
       m_block(options.block),
       m_ignoreLeft(options.ignoreCount),
+      m_unackedLeft(options.unackedWrites),
       m_strayPending(!options.stray.empty()),
       m_floodPending(options.flood.has_value()),
       m_vanishPending(options.vanishAfter.has_value()) {}
@@ -77,6 +78,11 @@ SimReply SimConverter::Answer(std::span<const std::uint8_t> frame) {
     if (!m_options.forgetWrites)
       std::copy_n(frame.begin() + 4, kParameterBlockSize, m_block.begin());
     reply.note = m_options.forgetWrites ? "write, forgotten" : "write";
+    if (m_unackedLeft > 0) {
+      --m_unackedLeft;
+      reply.note += ", unacknowledged";
+      return reply;
+    }
     answer = BuildAckBytes(command);
   } else if (Equals(frame, BuildProbeRequest(DeviceType(m_options.model)))) {
     reply.note = "probe";

@@ -30,7 +30,8 @@ class SimConverter {
 
   // Answers one complete request frame: a read with the block, a write by
   // storing its block and acknowledging it, the probe for this model with
-  // an acknowledgement (with --forget-writes the block stays as it was);
+  // an acknowledgement (with --forget-writes the block stays as it was;
+  // the first --unacked-writes writes are stored without one);
   // anything else, the other model's probe included,
   // with silence. The one-shot faults (--stray, --flood, --vanish-after) are
   // spent on the first reply they apply to; ignored requests spend nothing
@@ -47,6 +48,7 @@ class SimConverter {
   SimOptions m_options;
   ParameterBlock m_block;
   std::size_t m_ignoreLeft;
+  std::size_t m_unackedLeft;
   bool m_strayPending;
   bool m_floodPending;
   bool m_vanishPending;

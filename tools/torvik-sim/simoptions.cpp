@@ -42,6 +42,9 @@ Faults:
                        bytes instead of the reply
   --forget-writes      acknowledge writes but keep the block as it was, like
                        a converter whose write did not take
+  --unacked-writes N   store the first N writes but leave them
+                       unacknowledged, like a converter whose
+                       acknowledgement is lost
 
 Other:
   --trace              log frames received and sent, in hex with a
@@ -100,6 +103,7 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
          return true;
        }},
       {"--ignore", [&](std::string_view v) { return ParseCount(v, o.ignoreCount); }},
+      {"--unacked-writes", [&](std::string_view v) { return ParseCount(v, o.unackedWrites); }},
       {"--pieces",
        [&](std::string_view v) { return ParseCount(v, o.pieceSize) && o.pieceSize > 0; }},
       {"--piece-gap",

@@ -40,7 +40,8 @@ struct SimOptions {
   bool wire = false;
   std::optional<std::size_t> vanishAfter;
   std::optional<std::size_t> flood;
-  bool forgetWrites = false;  // acknowledge writes but keep the block
+  bool forgetWrites = false;      // acknowledge writes but keep the block
+  std::size_t unackedWrites = 0;  // writes stored but left unacknowledged first
   bool trace = false;
   // Trace time stamps from the machine's monotonic clock rather than from
   // the simulator's start, so that several simulators' traces line up.

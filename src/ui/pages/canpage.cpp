@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "acceptancetooltips.h"
+#include "accessibility.h"
 #include "btrtiming.h"
 #include "dataexchange.h"
 #include "hexedit.h"
@@ -119,6 +120,18 @@ void CCanPage::BuildLayout() {
   m_acptMaskRightEdit = AddHexField("acptMaskRightEdit", {135, 126, 27, 12}, kTwoBytes);
 
   const auto rules = [this] { ApplyControlRules(); };
+  // Each register and each filter half is named for itself; the right-hand
+  // pair of halves is filter 1, the left-hand pair filter 2.
+  m_btr0Edit->setAccessibleName(QStringLiteral("BTR0"));
+  m_btr1Edit->setAccessibleName(QStringLiteral("BTR1"));
+  const QString code = AccessibleNameFromLabel(tr("Acceptance &Code:"));
+  const QString mask = AccessibleNameFromLabel(tr("Acceptance &Mask:"));
+  m_acptCodeRightEdit->setAccessibleName(tr("Filter 1 %1").arg(code));
+  m_acptMaskRightEdit->setAccessibleName(tr("Filter 1 %1").arg(mask));
+  m_acptCodeLeftEdit->setAccessibleName(tr("Filter 2 %1").arg(code));
+  m_acptMaskLeftEdit->setAccessibleName(tr("Filter 2 %1").arg(mask));
+  NameAfterLabel(*m_customMaskCheck, m_customMaskCheck->text());
+
   connect(m_baudRateList, &QComboBox::activated, this, rules);
   connect(m_frameTypeList, &QComboBox::activated, this, rules);
   connect(m_filterModeList, &QComboBox::activated, this, rules);

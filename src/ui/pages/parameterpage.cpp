@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "spinarrows.h"
 
 namespace corvane {
@@ -97,7 +98,10 @@ QLabel* ParameterPage::AddLabel(const char* name, const QString& text, const QRe
   auto* label = new QLabel(text, this);
   label->setObjectName(QLatin1String(name));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  if (buddy) label->setBuddy(buddy);
+  if (buddy) {
+    label->setBuddy(buddy);
+    NameAfterLabel(*buddy, text);
+  }
   Place(*label, units);
   return label;
 }

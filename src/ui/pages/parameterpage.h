@@ -113,7 +113,8 @@ class ParameterPage : public QWidget {
   void PlaceField(QWidget& field, SpinArrows& arrows, const QRect& fieldUnits, int arrowsWidth);
 
   // Template elements without a value. A label with an accelerator needs
-  // its buddy, which takes the focus on the accelerator.
+  // its buddy, which takes the focus on the accelerator; a buddy is named
+  // after its label for assistive tools.
   QLabel* AddLabel(const char* name, const QString& text, const QRect& units,
                    QWidget* buddy = nullptr);
   QWidget* AddLine(const QRect& units);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <array>
 
+#include "accessibility.h"
 #include "dataexchange.h"
 #include "icons.h"
 #include "numberedit.h"
@@ -74,6 +75,14 @@ void CTranPage::BuildLayout() {
                                   m_intervalArrows, "intervalArrows", 2, 10);
   AddLabel("intervalLabel", tr("Interval between two frames:"), {42, 134, ByBuild(102, 90), 8});
   AddLabel("charactersLabel", tr("characters"), {ByBuild(176, 164), 134, ByBuild(40, 53), 8});
+
+  // The number fields' labels stand beside them without an accelerator.
+  NameAfterLabel(*m_offsetEdit, tr("Offset:"));
+  NameAfterLabel(*m_lengthEdit, tr("Length:"));
+  NameAfterLabel(*m_intervalEdit, tr("Interval between two frames:"));
+  m_intervalEdit->setAccessibleDescription(tr("characters"));
+  m_offsetEdit->setAccessibleDescription(tr("Position of CAN Frame ID"));
+  m_lengthEdit->setAccessibleDescription(tr("Position of CAN Frame ID"));
 
   connect(m_modeList, &QComboBox::activated, this, &CTranPage::ApplyControlRules);
 }

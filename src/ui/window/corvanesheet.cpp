@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "accessibility.h"
 #include "busywait.h"
 #include "canpage.h"
 #include "closerequestwatcher.h"
@@ -71,6 +73,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_fileDialogs(m_ownFileDialogs.get()),
       m_lastFolder(profile.Path()) {
   m_port.SetPortMap(portMap);
+  InstallAccessibility();
+  MarkAsApplicationWindow(*this);
   setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
@@ -93,7 +97,10 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   for (std::size_t i = 0; i < m_buttons.size(); ++i) {
     m_buttons[i] = new QPushButton(texts[i], this);
     m_buttons[i]->setObjectName(QLatin1String(names[i]));
+    NameAfterLabel(*m_buttons[i], texts[i]);
   }
+  m_tabs->setAccessibleName(tr("Pages"));
+  m_tabs->tabBar()->setAccessibleName(tr("Pages"));
   connect(m_buttons[0], &QPushButton::clicked, this, &CCORVANESheet::OnDefault);
   connect(m_buttons[1], &QPushButton::clicked, this, &CCORVANESheet::OnRead);
   connect(m_buttons[2], &QPushButton::clicked, this, &CCORVANESheet::OnWrite);

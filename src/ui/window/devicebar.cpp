@@ -6,22 +6,24 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "banner.h"
 #include "dataexchange.h"
 #include "dialogunits.h"
+#include "dropdownlist.h"
 
 namespace corvane {
 namespace {
 
 // The COM list, which lets the bar refresh its tooltips before it opens.
-class ComPortList final : public QComboBox {
+class ComPortList final : public DropDownList {
  public:
-  using QComboBox::QComboBox;
+  using DropDownList::DropDownList;
   std::function<void()> beforePopup;
 
   void showPopup() override {
     if (beforePopup) beforePopup();
-    QComboBox::showPopup();
+    DropDownList::showPopup();
   }
 };
 
@@ -57,7 +59,7 @@ void CCORVANEDlg::BuildLayout() {
   m_bannerStatus->hide();
   LayOutBanner();
 
-  m_modelList = new QComboBox(this);
+  m_modelList = new DropDownList(this);
   m_modelList->setObjectName(QStringLiteral("modelList"));
   for (std::string_view model : kDeviceModels)
     m_modelList->addItem(QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size())));
@@ -76,8 +78,10 @@ void CCORVANEDlg::BuildLayout() {
 
   auto* modelLabel = new QLabel(tr("&Device:"), this);
   modelLabel->setBuddy(m_modelList);
+  NameAfterLabel(*m_modelList, modelLabel->text());
   auto* portLabel = new QLabel(tr("COM &Port:"), this);
   portLabel->setBuddy(m_portList);
+  NameAfterLabel(*m_portList, portLabel->text());
 
   // A closed drop-down list is as high as the toolkit draws it, and at
   // least as wide as its longest item; its top is where the template puts it.
@@ -90,6 +94,8 @@ void CCORVANEDlg::BuildLayout() {
   portLabel->setGeometry(du.Rect(102, 50, zh ? 37 : 34, 8));
   placeList(m_portList, 144, 48, 42);
   m_connectButton->setGeometry(du.Rect(193, 48, 50, 14));
+
+  NameAfterLabel(*m_connectButton, m_connectButton->text());
 
   setTabOrder(m_modelList, m_portList);
   setTabOrder(m_portList, m_connectButton);
@@ -111,6 +117,7 @@ void CCORVANEDlg::OnConnect() {
   UpdateData(true);
   const bool connected = m_connect && m_connect(m_config.DeviceType, m_config.ConfigPort);
   m_connectButton->setText(connected ? tr("Dis&connect") : tr("&Connect"));
+  NameAfterLabel(*m_connectButton, m_connectButton->text());
   m_modelList->setEnabled(!connected);
   m_portList->setEnabled(!connected);
   UpdateData(false);
