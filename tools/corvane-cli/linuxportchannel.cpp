@@ -22,7 +22,9 @@ OpenedPort OpenCliPort(const CommandContext& c, const PortAccess& access, const 
     return {nullptr,
             DescribeOpenFailure(DiagnoseOpenFailure(error, resolved, c.environment.deviceRoots))};
   }
-  return {std::move(channel), {}};
+  CSerialComm& serial = *channel;
+  const std::string device = serial.DevicePath();
+  return {std::move(channel), {}, [&serial, device] { return CloseReporting(serial, device); }};
 }
 
 }  // namespace corvane

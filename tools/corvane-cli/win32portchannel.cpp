@@ -57,7 +57,10 @@ OpenedPort OpenCliPort(const CommandContext&, const PortAccess&, const std::stri
   SerialError error;
   if (!channel->Open(resolved.device, baudRate, 8, NOPARITY, ONESTOPBIT, &error))
     return {nullptr, port + ": " + error.code().message() + Advice(error.OsError())};
-  return {std::move(channel), {}};
+  Win32SerialComm& serial = *channel;
+  return {std::move(channel), {}, [&serial, device = resolved.device] {
+            return CloseReporting(serial, device);
+          }};
 }
 
 }  // namespace corvane
