@@ -14,8 +14,8 @@
 #include <memory>
 #include <utility>
 
-#include "fdwait.h"
 #include "deviceholders.h"
+#include "fdwait.h"
 #include "portname.h"
 #include "termiosline.h"
 

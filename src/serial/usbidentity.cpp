@@ -38,7 +38,8 @@ UsbIdentity FindUsbIdentity(const std::string& ttyName, const DeviceRoots& roots
     if (fs::exists(folder / "idVendor", ec) && fs::exists(folder / "idProduct", ec)) {
       identity.vendor = ReadFirstLine(folder / "idVendor").value_or("");
       identity.product = ReadFirstLine(folder / "idProduct").value_or("");
-      if (fs::exists(folder / "serial", ec)) identity.serial = ReadFirstLine(folder / "serial").value_or("");
+      if (fs::exists(folder / "serial", ec))
+        identity.serial = ReadFirstLine(folder / "serial").value_or("");
       break;
     }
   }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "portmapstore.h"
 #include "portmaplookup.h"
+#include "portmapstore.h"
 
 namespace corvane {
 

@@ -99,15 +99,17 @@ std::vector<CloseWay> CloseWays() {
   std::vector<CloseWay> ways{{"QWidgetClose", [](QWidget& w) { w.close(); }}};
 #ifdef CORVANE_HAVE_QPA
   // As the window manager's close button does it: queued by the platform.
-  ways.push_back({"WindowSystemClose", [](QWidget& w) {
-                    QWindowSystemInterface::handleCloseEvent<
-                        QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
-                  }});
+  ways.push_back(
+      {"WindowSystemClose", [](QWidget& w) {
+         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+             w.windowHandle());
+       }});
 #endif
   return ways;
 }
 
-class CloseAskedForDuringAReadTest : public BusyWindowTest, public testing::WithParamInterface<CloseWay> {};
+class CloseAskedForDuringAReadTest : public BusyWindowTest,
+                                     public testing::WithParamInterface<CloseWay> {};
 
 TEST_P(CloseAskedForDuringAReadTest, HappensAfterIt) {
   const CloseWay& c = GetParam();
@@ -136,7 +138,8 @@ TEST_P(CloseAskedForDuringAReadTest, HappensAfterIt) {
   EXPECT_FALSE(sheet->Port().IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(BusyWindowTest, CloseAskedForDuringAReadTest, testing::ValuesIn(CloseWays()),
+INSTANTIATE_TEST_SUITE_P(BusyWindowTest, CloseAskedForDuringAReadTest,
+                         testing::ValuesIn(CloseWays()),
                          [](const testing::TestParamInfo<CloseWay>& info) {
                            return std::string(info.param.name);
                          });
@@ -150,7 +153,7 @@ struct ProbeCase {
 };
 
 class CloseAskedForDuringTheConnectProbeTest : public BusyWindowTest,
-                                       public testing::WithParamInterface<ProbeCase> {};
+                                               public testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(CloseAskedForDuringTheConnectProbeTest, HappensAfterIt) {
   const ProbeCase& c = GetParam();

@@ -266,7 +266,8 @@ TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSucc
   previous.TranSpace = 5;
   ASSERT_TRUE(profile.SaveProfile(previous));
   const QByteArray before = ProfileBytes();
-  const QStringList entriesBefore = QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+  const QStringList entriesBefore =
+      QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden);
   Open(Build::English);
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
@@ -313,25 +314,25 @@ TEST_P(UnwritableProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostileProfileTest, UnwritableProfileTest,
-    testing::Values(
-        UnwritableProfile{"AFileWhereTheDirectoryBelongs",
-                          [](const QString& blocker, const QString&) {
-                            QFile file(blocker);
-                            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                            file.write("not a directory");
-                          },
-                          [](const QString& blocker, const QString&) {
-                            QFile file(blocker);
-                            return file.open(QIODevice::ReadOnly) &&
-                                   file.readAll() == "not a directory";
-                          }},
-        UnwritableProfile{"ADirectoryWhereTheFileBelongs",
-                          [](const QString&, const QString& profilePath) {
-                            ASSERT_TRUE(QDir().mkpath(profilePath));
-                          },
-                          [](const QString&, const QString& profilePath) {
-                            return QFileInfo(profilePath).isDir() && QDir(profilePath).isEmpty();
-                          }}),
+    testing::Values(UnwritableProfile{"AFileWhereTheDirectoryBelongs",
+                                      [](const QString& blocker, const QString&) {
+                                        QFile file(blocker);
+                                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                        file.write("not a directory");
+                                      },
+                                      [](const QString& blocker, const QString&) {
+                                        QFile file(blocker);
+                                        return file.open(QIODevice::ReadOnly) &&
+                                               file.readAll() == "not a directory";
+                                      }},
+                    UnwritableProfile{"ADirectoryWhereTheFileBelongs",
+                                      [](const QString&, const QString& profilePath) {
+                                        ASSERT_TRUE(QDir().mkpath(profilePath));
+                                      },
+                                      [](const QString&, const QString& profilePath) {
+                                        return QFileInfo(profilePath).isDir() &&
+                                               QDir(profilePath).isEmpty();
+                                      }}),
     [](const testing::TestParamInfo<UnwritableProfile>& info) {
       return std::string(info.param.name);
     });

@@ -116,7 +116,8 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
     EXPECT_EQ(shown.SerialBaudrate, held.SerialBaudrate);
     EXPECT_EQ(shown.CanBTR0, held.CanBTR0);
     EXPECT_EQ(shown.CanID, held.CanID);
-    EXPECT_TRUE(ProfileBytes().contains(QByteArray::fromStdString("CanBTR0=" + held.CanBTR0 + "\n")))
+    EXPECT_TRUE(
+        ProfileBytes().contains(QByteArray::fromStdString("CanBTR0=" + held.CanBTR0 + "\n")))
         << ProfileBytes().toStdString();
   }
 

@@ -51,13 +51,14 @@ TEST_F(DeviceHoldersTest, PathOnlyDescriptorsAreNoHold) {
   m_dir.Write("proc/60/fdinfo/3", "pos:\t0\n" + pathOnly);
   m_dir.Link("proc/60/fd/4", RealPath(m_usb0));
   m_dir.Write("proc/60/fdinfo/4", "pos:\t0\nflags:\t02\n");  // O_RDWR
-  m_dir.Link("proc/60/fd/5", RealPath(m_usb0));               // no fdinfo: a real open
+  m_dir.Link("proc/60/fd/5", RealPath(m_usb0));              // no fdinfo: a real open
 
   std::vector<int> descriptors = DeviceDescriptors(60, Dev("ttyUSB0"), m_roots);
   std::sort(descriptors.begin(), descriptors.end());
   EXPECT_EQ(descriptors, (std::vector<int>{4, 5}));
   EXPECT_TRUE(DeviceDescriptors(50, Dev("ttyUSB0"), m_roots).empty());
-  EXPECT_EQ(FindDeviceHolders(Dev("ttyUSB0"), m_roots), (std::vector<DeviceHolder>{{60, "picocom"}}));
+  EXPECT_EQ(FindDeviceHolders(Dev("ttyUSB0"), m_roots),
+            (std::vector<DeviceHolder>{{60, "picocom"}}));
 }
 
 TEST_F(DeviceHoldersTest, ProcessesAreTheNumberedFoldersOfProc) {

@@ -54,8 +54,8 @@ TEST(ClassifyOpenFailure, EachErrorAndDeviceGetsItsCause) {
        Cause::Permission, PermissionCase::OwnerOnly},
       {"the group may only read", EACCES, Facts(CharDevice(0640, "root", kDialout, "dialout")),
        kPath, Cause::Permission, PermissionCase::OwnerOnly},
-      {"root's group gives nobody access", EPERM, Facts(CharDevice(0660, "root", 0, "root")),
-       kPath, Cause::Permission, PermissionCase::OwnerOnly},
+      {"root's group gives nobody access", EPERM, Facts(CharDevice(0660, "root", 0, "root")), kPath,
+       Cause::Permission, PermissionCase::OwnerOnly},
       {"a folder on the way refuses", EACCES, Facts(MissingDevice()), kPath, Cause::Permission,
        PermissionCase::PathRefused},
       {"busy, holder known", EBUSY, Facts(PresentDevice(), false, {{4242, "minicom"}}), kPath,
@@ -71,15 +71,17 @@ TEST(ClassifyOpenFailure, EachErrorAndDeviceGetsItsCause) {
        Com(5, PortSource::Default, "/dev/ttyS4"), Cause::Missing, kAny},
       {"missing, from the environment", ENOENT, Facts(MissingDevice()),
        Com(1, PortSource::Environment, "/dev/pts/9"), Cause::Missing, kAny},
-      {"no port at all", ENOENT, Facts(MissingDevice()), Com(0, PortSource::NoPort, ""), Cause::NoPort,
-       kAny},
+      {"no port at all", ENOENT, Facts(MissingDevice()), Com(0, PortSource::NoPort, ""),
+       Cause::NoPort, kAny},
       {"no UART", EIO, Facts(PresentDevice(), true), Com(4, PortSource::Default, "/dev/ttyS3"),
        Cause::NoUart, kAny},
-      {"no UART, told as no device", ENXIO, Facts(PresentDevice(), true), kPath, Cause::NoUart, kAny},
+      {"no UART, told as no device", ENXIO, Facts(PresentDevice(), true), kPath, Cause::NoUart,
+       kAny},
       {"gone while open", EIO, Facts(PresentDevice()), kPath, Cause::NotAnswering, kAny},
       {"gone, told as no device", ENODEV, Facts(PresentDevice()), kPath, Cause::NotAnswering, kAny},
       {"a regular file", ENOTTY, Facts(RegularFile()), kPath, Cause::NotADevice, kAny},
-      {"a device that is no terminal", ENOTTY, Facts(PresentDevice()), kPath, Cause::NotSerial, kAny},
+      {"a device that is no terminal", ENOTTY, Facts(PresentDevice()), kPath, Cause::NotSerial,
+       kAny},
       {"anything else", EINVAL, Facts(PresentDevice()), kPath, Cause::Other, kAny},
   };
   for (const CauseCase& c : cases) {
@@ -96,7 +98,8 @@ TEST(ClassifyOpenFailure, EachErrorAndDeviceGetsItsCause) {
 TEST(ClassifyOpenFailure, CarriesTheErrorTheDeviceAndHowTheNameCameToIt) {
   const ResolvedPort resolved = Com(5, PortSource::Default, "/dev/ttyS4");
   const DeviceFacts facts = Facts(DialoutDevice(false, true), false, {{9, "x"}});
-  const OpenFailure failure = ClassifyOpenFailure(SerialError(EACCES, "/dev/ttyS4"), facts, resolved);
+  const OpenFailure failure =
+      ClassifyOpenFailure(SerialError(EACCES, "/dev/ttyS4"), facts, resolved);
   EXPECT_EQ(failure.osError, EACCES);
   EXPECT_EQ(failure.device, "/dev/ttyS4");
   EXPECT_EQ(failure.resolved.comNumber, 5);
@@ -138,8 +141,8 @@ TEST(ClassifyOpenFailure, BusyKeepsTheLockAndTheChannelsOwnHolders) {
   };
   for (const BusyCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const OpenFailure failure = ClassifyOpenFailure(
-        SerialError("/dev/ttyUSB0", c.busy), Facts(PresentDevice(), false, c.seen), kPath);
+    const OpenFailure failure = ClassifyOpenFailure(SerialError("/dev/ttyUSB0", c.busy),
+                                                    Facts(PresentDevice(), false, c.seen), kPath);
     EXPECT_EQ(failure.cause, OpenFailureCause::Busy);
     EXPECT_EQ(failure.osError, EBUSY);
     EXPECT_EQ(failure.busy.holders, c.holders);

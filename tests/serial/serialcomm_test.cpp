@@ -14,8 +14,8 @@
 
 #include "backgroundprocess.h"
 #include "descriptorof.h"
-#include "holderprocess.h"
 #include "deviceholders.h"
+#include "holderprocess.h"
 #include "portname.h"
 #include "portstate.h"
 #include "pseudoterminal.h"

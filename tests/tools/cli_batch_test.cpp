@@ -278,8 +278,7 @@ TEST(BatchSummaryTest, APortThatCouldNotBeClosedIsNamedAndFailsTheBatch) {
   };
   const std::vector<Case> cases = {
       {PortOutcome::Ok, "", closing, kExitCommunication},
-      {PortOutcome::CommunicationError, "", "Communication Error!; " + closing,
-       kExitCommunication},
+      {PortOutcome::CommunicationError, "", "Communication Error!; " + closing, kExitCommunication},
       {PortOutcome::NotConnected, "", "Device not connected!; " + closing, kExitCommunication},
       {PortOutcome::Refused, "2 warnings", "nothing written: 2 warnings; " + closing, kExitUsage},
   };

@@ -218,7 +218,8 @@ TEST_F(CliSimTest, AFailedCloseIsReportedAndFailsAnExchangeThatWentWell) {
   std::ostream out(&pulling);
   std::ostringstream err;
   std::istringstream in;
-  const int code = RunCli({"read", "--port", port}, {out, err, in}, {&m_map, m_roots, m_locks.Path()});
+  const int code =
+      RunCli({"read", "--port", port}, {out, err, in}, {&m_map, m_roots, m_locks.Path()});
   ASSERT_TRUE(pulling.Pulled());
   EXPECT_EQ(pulling.str(), RecordOf(kOtherBlock)) << "the record was read and printed";
   EXPECT_EQ(err.str(), "corvane-cli: closing " + port + " failed: Bad file descriptor\n");

@@ -40,8 +40,8 @@ OpenFailure Failure(OpenFailureCause cause, int osError, std::string device,
 
 OpenFailure Refused(PermissionCase permission, std::string device, DeviceStatus status,
                     int osError = EACCES) {
-  OpenFailure f = Failure(OpenFailureCause::Permission, osError, std::move(device),
-                          Facts(std::move(status)));
+  OpenFailure f =
+      Failure(OpenFailureCause::Permission, osError, std::move(device), Facts(std::move(status)));
   f.permission = permission;
   return f;
 }
@@ -77,7 +77,8 @@ TEST(PortDiagnostics, EachCauseGetsItsOwnAdvice) {
        Refused(RefusedInGroup, "/dev/ttyUSB0", DialoutDevice(true, true)),
        "/dev/ttyUSB0: permission denied although you are in its group 'dialout' (crw-rw---- "
        "root:dialout)"},
-      {"owner only", Refused(OwnerOnly, "/dev/ttyS0", CharDevice(0600, "root", kDialout, "dialout")),
+      {"owner only",
+       Refused(OwnerOnly, "/dev/ttyS0", CharDevice(0600, "root", kDialout, "dialout")),
        "/dev/ttyS0: permission denied \u2014 only root may open it (crw------- root:dialout); a "
        "udev rule can open it to a group such as 'dialout'"},
       {"root's group gives nobody access",
@@ -130,9 +131,11 @@ TEST(PortDiagnostics, EachCauseGetsItsOwnAdvice) {
       {"a device that is no terminal", Failure(Cause::NotSerial, ENOTTY, "/dev/null"),
        "/dev/null: not a serial port (Inappropriate ioctl for device)"},
       {"no port at all",
-       Failure(Cause::NoPort, ENOENT, "COM0", Facts(MissingDevice()), Com(0, PortSource::NoPort, "")),
+       Failure(Cause::NoPort, ENOENT, "COM0", Facts(MissingDevice()),
+               Com(0, PortSource::NoPort, "")),
        "COM0: names no port \u2014 the ports are COM1 to COM8"},
-      {"anything else", Failure(Cause::Other, EINVAL, "/dev/ttyUSB0"), "/dev/ttyUSB0: Invalid argument"},
+      {"anything else", Failure(Cause::Other, EINVAL, "/dev/ttyUSB0"),
+       "/dev/ttyUSB0: Invalid argument"},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribeOpenFailure(c.failure), c.line) << c.what;
 
@@ -183,7 +186,8 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
        Busy({}, 0, {{4242, "minicom"}}, {}, false, /*exclusiveMark=*/true),
        "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242)"},
   };
-  for (const BusyCase& c : cases) EXPECT_EQ(DescribeOpenFailure(BusyWith(c.busy)), c.line) << c.what;
+  for (const BusyCase& c : cases)
+    EXPECT_EQ(DescribeOpenFailure(BusyWith(c.busy)), c.line) << c.what;
 
   OpenFailure probed = BusyWith({});
   probed.modemManager = ModemManagerProbe{812, "/dev/ttyUSB0", "ttyUSB0", "0403", "6001"};

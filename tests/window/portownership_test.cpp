@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "backgroundprocess.h"
+#include "deviceholders.h"
 #include "lockreaders.h"
 #include "openfailuretext.h"
-#include "deviceholders.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "processcpu.h"

@@ -20,7 +20,8 @@ OpenedPort OpenCliPort(const CommandContext& c, const PortAccess& access, const 
   SerialError error;
   if (!channel->Open(port, baudRate, 8, 0, 0, &error)) {
     return {nullptr,
-            DescribeOpenFailure(DiagnoseOpenFailure(error, resolved, c.environment.deviceRoots))};
+            DescribeOpenFailure(DiagnoseOpenFailure(error, resolved, c.environment.deviceRoots)),
+            {}};
   }
   CSerialComm& serial = *channel;
   const std::string device = serial.DevicePath();

@@ -83,7 +83,8 @@ struct PortTrace {
 // Opens `port` (resolved through `access.lookup`; portchannel.h), runs the
 // connect probe when `probe` is set, then `exchange`; closes the port (and
 // on Linux removes its lock file) before it returns, keeping what a failed
-// close said. With --trace every frame goes to `trace`. Prints nothing else: what to say about the outcome is the caller's. Once
+// close said. With --trace every frame goes to `trace`. Prints nothing
+// else: what to say about the outcome is the caller's. Once
 // `access.stopFd` is readable every wait on the port ends at once, so the
 // exchange fails quickly; the caller, which holds the stop signals back,
 // decides what then happens.
