@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>QComboBox</name>
+    <message>
+        <source>Open the combo box selection popup</source>
+        <translation>打开组合框弹出选单</translation>
+    </message>
+</context>
+<context>
     <name>corvane::AcceptanceToolTips</name>
     <message>
         <source>every standard identifier (%1 of %2)</source>
@@ -255,6 +262,10 @@
     <message>
         <source>Filter 2 %1</source>
         <translation>滤波器2 %1</translation>
+    </message>
+    <message>
+        <source>%1, sample point %2</source>
+        <translation>%1，采样点 %2</translation>
     </message>
 </context>
 <context>
@@ -777,6 +788,45 @@
     <message>
         <source>The device model is not one of the list: choose TORVIK-A or TORVIK-B.</source>
         <translation>设备型号不在列表中：请选择 TORVIK-A 或 TORVIK-B。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::PortDeviceMenu</name>
+    <message>
+        <source>Use device</source>
+        <translation>使用设备</translation>
+    </message>
+    <message>
+        <source>No serial device is present</source>
+        <translation>没有串口设备</translation>
+    </message>
+    <message>
+        <source>Use the default device, %1</source>
+        <translation>使用默认设备 %1</translation>
+    </message>
+    <message>
+        <source>Cannot update %1.</source>
+        <translation>无法更新 %1。</translation>
+    </message>
+    <message>
+        <source>COM%1 is set by the environment variable CORVANE_COM%1, which takes precedence over the port map.</source>
+        <translation>COM%1 由环境变量 CORVANE_COM%1 设定，它优先于端口映射。</translation>
+    </message>
+    <message>
+        <source>No serial device is present.</source>
+        <translation>没有串口设备。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Serial devices present: %1. COM%2 is set by the environment variable CORVANE_COM%2.</source>
+        <translation>现有串口设备：%1。COM%2 由环境变量 CORVANE_COM%2 设定。</translation>
+    </message>
+    <message>
+        <source>Serial devices present: %1. To point COM%2 at one, right-click the COM Port list and choose Use device.</source>
+        <translation>现有串口设备：%1。要让 COM%2 指向其中之一，请右击“串口号”列表并选择“使用设备”。</translation>
     </message>
 </context>
 </TS>

@@ -22,14 +22,17 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::optional<std::string> FromEnvironment(int comNumber) {
-  const std::string variable = "CORVANE_COM" + std::to_string(comNumber);
-  const char* value = std::getenv(variable.c_str());
+}  // namespace
+
+std::string ComEnvironmentVariable(int comNumber) {
+  return "CORVANE_COM" + std::to_string(comNumber);
+}
+
+std::optional<std::string> ComFromEnvironment(int comNumber) {
+  const char* value = std::getenv(ComEnvironmentVariable(comNumber).c_str());
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
 }
-
-}  // namespace
 
 std::optional<int> ParseComName(std::string_view name) {
   if (name.starts_with(kDevicePrefix)) name.remove_prefix(kDevicePrefix.size());
@@ -53,7 +56,7 @@ ResolvedPort ResolvePortName(std::string_view name, const PortMapLookup& portMap
   if (!number) return {std::string(name), PortSource::Path, 0};
   const int n = *number;
   if (n < 1) return {{}, PortSource::NoPort, n};
-  if (auto device = FromEnvironment(n)) return {std::move(*device), PortSource::Environment, n};
+  if (auto device = ComFromEnvironment(n)) return {std::move(*device), PortSource::Environment, n};
   if (portMap && n >= kFirstMappedCom && n <= kLastMappedCom) {
     std::optional<std::string> device = portMap(n);
     if (device && !device->empty()) return {std::move(*device), PortSource::PortMap, n};

@@ -35,6 +35,12 @@ std::optional<int> ParseComName(std::string_view name);
 // The name the tool builds for port index n (0 gives "\\.\COM1").
 std::string ComDeviceName(int portIndex);
 
+// "CORVANE_COMn", the environment variable that points COMn at a device.
+std::string ComEnvironmentVariable(int comNumber);
+
+// The device CORVANE_COMn names; nullopt when it is unset or empty.
+std::optional<std::string> ComFromEnvironment(int comNumber);
+
 // COMn goes to the environment variable CORVANE_COMn when set and not empty,
 // else to the port map's entry, else to /dev/ttyS(n-1). COM0 and negative
 // numbers name no port. Any other name is a device path used as it is.

@@ -121,7 +121,11 @@ TEST_F(InstalledTreeTest, ProgramsRunFromThePrefix) {
     const ProgramRun run = Run(program, {QStringLiteral("--help")});
     ASSERT_TRUE(run.finished) << run.Describe().toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: "))) << run.out.toStdString();
+    // The Chinese build speaks Chinese from its first line on.
+    EXPECT_TRUE(run.out.startsWith(program == QStringLiteral("corvane-zh")
+                                       ? QStringLiteral("用法：")
+                                       : QStringLiteral("Usage: ")))
+        << run.out.toStdString();
     EXPECT_EQ(run.err, QString());
   }
 }

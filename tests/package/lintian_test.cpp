@@ -24,9 +24,9 @@ TEST(PackageLintianTest, FindsNoErrorAndTheReadmeExplainsEachWarning) {
   ASSERT_TRUE(run.finished) << run.Describe().toStdString() << run.err.toStdString();
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 
-  QFile readme(QStringLiteral(CORVANE_SOURCE_DIR "/README.md"));
-  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-  const QString explained = QString::fromUtf8(readme.readAll());
+  QFile page(QStringLiteral(CORVANE_SOURCE_DIR "/docs/packaging.md"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString explained = QString::fromUtf8(page.readAll());
   // "E: corvane: tag-name [context]", "W: ...".
   const QRegularExpression line(QStringLiteral(R"(^([EW]): corvane: ([a-z0-9.+-]+))"),
                                 QRegularExpression::MultilineOption);
@@ -34,7 +34,7 @@ TEST(PackageLintianTest, FindsNoErrorAndTheReadmeExplainsEachWarning) {
     SCOPED_TRACE(m.captured().toStdString());
     EXPECT_NE(m.captured(1), QStringLiteral("E")) << "lintian error";
     EXPECT_TRUE(explained.contains(QStringLiteral("`%1`").arg(m.captured(2))))
-        << "README.md does not explain the warning";
+        << "docs/packaging.md does not explain the warning";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "canpage.h"
+#include "chinesecatalogue.h"
 #include "chinesetranslation.h"
 #include "hexedit.h"
 #include "pagetesting.h"
@@ -108,20 +109,7 @@ TEST(AcceptanceToolTips, FollowTypingAndTheRules) {
             "Together: 536870912 of 2^29");
 }
 
-class ChineseAcceptanceToolTips : public testing::Test {
- protected:
-  void SetUp() override {
-    translator = InstallChineseTranslation(*QCoreApplication::instance());
-    ASSERT_NE(nullptr, translator);
-  }
-  void TearDown() override {
-    if (translator) {
-      QCoreApplication::removeTranslator(translator);
-      delete translator;
-    }
-  }
-  QTranslator* translator = nullptr;
-};
+using ChineseAcceptanceToolTips = test::ChineseCatalogueTest;
 
 // The Chinese build keeps typed masks through the rules, so a change of
 // frame format alone changes what the same texts accept.

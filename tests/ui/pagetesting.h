@@ -14,17 +14,12 @@
 #include <string>
 
 #include "capturingmessageboxes.h"
+#include "childwidget.h"
 #include "converterconfig.h"
 
 namespace corvane {
 
-// The child widget called `name`; a missing one fails the test.
-template <class W>
-W& Child(const QWidget& parent, const char* name) {
-  W* child = parent.findChild<W*>(QLatin1String(name));
-  if (!child) throw std::runtime_error(std::string("no child widget ") + name);
-  return *child;
-}
+using test::Child;
 
 inline QStringList Items(const QComboBox& list) {
   QStringList items;

@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "canpage.h"
+#include "chinesecatalogue.h"
 #include "chinesetranslation.h"
 #include "hexedit.h"
 #include "messageboxes.h"
@@ -25,21 +26,7 @@
 namespace corvane {
 namespace {
 
-class ChineseTranslationTest : public testing::Test {
- protected:
-  void SetUp() override {
-    translator = InstallChineseTranslation(*QCoreApplication::instance());
-    ASSERT_NE(nullptr, translator);
-  }
-  void TearDown() override {
-    if (translator) {
-      QCoreApplication::removeTranslator(translator);
-      delete translator;
-    }
-  }
-
-  QTranslator* translator = nullptr;
-};
+using ChineseTranslationTest = test::ChineseCatalogueTest;
 
 TEST_F(ChineseTranslationTest, ConversionPage) {
   PageHarness<CTranPage> h(Build::Chinese);

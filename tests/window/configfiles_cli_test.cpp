@@ -69,6 +69,8 @@ class FilesWithCliTest : public WindowFixture {
   std::string cliOutput;
 };
 
+class FilesWithCliByBuild : public FilesWithCliTest, public testing::WithParamInterface<Build> {};
+
 TEST_F(FilesWithCliTest, SavedInTheWindowWrittenByTheCliGivesTheWindowsBlock) {
   ConnectWindow(Build::English);
   // Values that only a file which keeps them exactly reproduces: a dual
@@ -101,42 +103,39 @@ TEST_F(FilesWithCliTest, SavedInTheWindowWrittenByTheCliGivesTheWindowsBlock) {
   EXPECT_NE(cliOutput.find("TranSpace=300 does not fit its byte"), std::string::npos) << cliOutput;
 }
 
-TEST_F(FilesWithCliTest, ReadByTheCliOpenedAndWrittenInTheWindowGivesTheCliBlock) {
+TEST_P(FilesWithCliByBuild, ReadByTheCliOpenedAndWrittenInTheWindowGivesTheCliBlock) {
+  const Build build = GetParam();
   // Dual filter, extended frames, a Custom bit rate: every byte other than
   // the factory's.
   const std::string block =
       "01 08 01 02 00 00 14 00 12 34 56 78 00 00 00 FF 02 01 05 01 01 80 FF FF FF F8 04 02";
-  for (Build build : {Build::English, Build::Chinese}) {
-    SCOPED_TRACE(build == Build::English ? "English" : "Chinese");
-    const SimProcess& source = StartOther({"--model", "A", "--block", block});
-    const QString read = FilePath("read.ini");
-    ASSERT_EQ(Cli("read --port " + source.PtyPath(), read), 0) << cliOutput;
+  const SimProcess& source = StartOther({"--model", "A", "--block", block});
+  const QString read = FilePath("read.ini");
+  ASSERT_EQ(Cli("read --port " + source.PtyPath(), read), 0) << cliOutput;
 
-    ConnectWindow(build);
-    fileDialogs.answers.push_back(read);
-    sheet->OnOpenConfig();
-    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
-    const std::string windowWrite = WindowWrite();
+  ConnectWindow(build);
+  fileDialogs.answers.push_back(read);
+  sheet->OnOpenConfig();
+  ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
+  const std::string windowWrite = WindowWrite();
 
-    const SimProcess& other = StartOther({"--model", "A"});
-    EXPECT_EQ(Cli("write '" + read.toStdString() + "' --port " + other.PtyPath()), 0)
-        << cliOutput;
-    EXPECT_EQ(OnlyWrite(other), windowWrite);
-    EXPECT_NE(windowWrite.find(block), std::string::npos) << windowWrite;
+  const SimProcess& other = StartOther({"--model", "A"});
+  EXPECT_EQ(Cli("write '" + read.toStdString() + "' --port " + other.PtyPath()), 0) << cliOutput;
+  EXPECT_EQ(OnlyWrite(other), windowWrite);
+  EXPECT_NE(windowWrite.find(block), std::string::npos) << windowWrite;
 
-    // The window's file of the same record is read's, byte for byte.
-    const QString saved = FilePath("saved.ini");
-    fileDialogs.answers.push_back(saved);
-    sheet->OnSaveConfig();
-    QFile readFile(read), savedFile(saved);
-    ASSERT_TRUE(readFile.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(savedFile.readAll(), readFile.readAll());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-  }
+  // The window's file of the same record is read's, byte for byte.
+  const QString saved = FilePath("saved.ini");
+  fileDialogs.answers.push_back(saved);
+  sheet->OnSaveConfig();
+  QFile readFile(read), savedFile(saved);
+  ASSERT_TRUE(readFile.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(savedFile.readAll(), readFile.readAll());
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, FilesWithCliByBuild,
+                         testing::Values(Build::English, Build::Chinese), BuildName);
 
 }  // namespace
 }  // namespace corvane::test

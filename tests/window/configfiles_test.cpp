@@ -16,10 +16,13 @@
 #include "configfile.h"
 #include "configfilerules.h"
 #include "configissuetext.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 namespace corvane::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class ConfigFileTest : public WindowFixture {
  protected:
@@ -389,8 +392,8 @@ TEST_F(ConfigFileTest, EveryIssueReadsAsTheCliPrintsItOrInChinese) {
   }
   EXPECT_FALSE(kinds.count(ConfigIssueKind::Other));
 
-  translator = InstallChineseTranslation(*QCoreApplication::instance());
-  ASSERT_NE(translator, nullptr);
+  chineseCatalogue.emplace();
+  ASSERT_TRUE(chineseCatalogue->Installed());
   for (const ConfigIssue& issue : issues) {
     const QString chinese = ConfigIssueText(QStringLiteral("site.ini"), issue);
     EXPECT_NE(chinese.toStdString(), DescribeConfigIssue("site.ini", issue));
@@ -508,36 +511,30 @@ TEST_F(ConfigFileTest, CommandsAndDropsRunWithOrWithoutAConverter) {
 
 // A close asked for while a dialog or a box of these commands is up
 // happens once the command has ended, as for the other commands.
-TEST_F(ConfigFileTest, CloseAskedForDuringTheDialogOrItsBoxWaitsForTheCommand) {
+class CloseDuringAFileCommand : public ConfigFileTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CloseDuringAFileCommand, WaitsForTheCommand) {
+  const bool whileDialog = GetParam();  // else while the box
   const QString bad = Plant(QStringLiteral("bad.ini"), "[CORVANE]\nCanID=123\n");
-  struct Case {
-    const char* name;
-    bool whileDialog;  // else while the box
+  OpenRead();
+  bool visibleAfterAsking = false;
+  auto askToClose = [&] {
+    sheet->close();
+    visibleAfterAsking = sheet->isVisible();
   };
-  for (const Case& c : {Case{"dialog", true}, Case{"box", false}}) {
-    SCOPED_TRACE(c.name);
-    OpenRead();
-    bool visibleAfterAsking = false;
-    auto askToClose = [&] {
-      sheet->close();
-      visibleAfterAsking = sheet->isVisible();
-    };
-    (c.whileDialog ? fileDialogs.onAsk : boxes.onShow) = askToClose;
-    OpenFile(bad);
-    EXPECT_TRUE(visibleAfterAsking);
-    EXPECT_EQ(boxes.texts.size(), 1u);
-    EXPECT_TRUE(sheet->isVisible());
-    QTest::qWait(100);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_FALSE(sheet->Port().IsOpen());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-    boxes.onShow = nullptr;
-    fileDialogs.onAsk = nullptr;
-    fileDialogs.asked.clear();
-  }
+  (whileDialog ? fileDialogs.onAsk : boxes.onShow) = askToClose;
+  OpenFile(bad);
+  EXPECT_TRUE(visibleAfterAsking);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(WaitUntil([&] { return !sheet->isVisible(); }, 5s, [] { QTest::qWait(10); }));
+  EXPECT_FALSE(sheet->Port().IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(DialogOrBox, CloseDuringAFileCommand, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Dialog" : "Box");
+                         });
 
 }  // namespace
 }  // namespace corvane::test

@@ -4,6 +4,7 @@
 #include "corvanesheet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,11 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
-#include <unistd.h>
-
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "canpage.h"
 #include "chinesetranslation.h"
@@ -38,15 +37,17 @@ namespace corvane {
 namespace {
 
 using test::BlockHex;
-using test::SimulatedConverterValues;
 using test::Child;
 using test::DescriptorOf;
+using test::SimulatedConverterValues;
 
 class SheetTest : public test::WindowFixture {
  protected:
   QString ProfileText() const { return QString::fromUtf8(ProfileBytes()); }
   QLineEdit& Field(const char* name) const { return WindowFixture::Field(sheet->CanPage(), name); }
 };
+
+class SheetByBuild : public SheetTest, public testing::WithParamInterface<Build> {};
 
 TEST_F(SheetTest, FirstStartShowsTheFactoryValuesWithEverythingDisabled) {
   Open(Build::English);
@@ -99,18 +100,16 @@ TEST_F(SheetTest, ConnectAndDisconnectSwitchButtonsListsAndPages) {
   EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
 }
 
-TEST_F(SheetTest, BannerSpansTheWindowAndTheBarsListsFitTheirItems) {
-  for (Build build : {Build::English, Build::Chinese}) {
-    Open(build);
-    const auto& banner = Child<QLabel>(sheet->DeviceBar(), "bannerPicture");
-    EXPECT_EQ(banner.x(), 0);
-    EXPECT_EQ(banner.width(), sheet->width());
-    EXPECT_EQ(banner.pixmap().width(), sheet->width());
-    for (QComboBox* list : {&sheet->DeviceBar().ModelList(), &sheet->DeviceBar().PortList()}) {
-      EXPECT_GE(list->width(), list->sizeHint().width()) << qPrintable(list->objectName());
-      EXPECT_LE(list->geometry().right(), sheet->DeviceBar().ConnectButton().x());
-    }
-    TearDown();
+TEST_P(SheetByBuild, BannerSpansTheWindowAndTheBarsListsFitTheirItems) {
+  const Build build = GetParam();
+  Open(build);
+  const auto& banner = Child<QLabel>(sheet->DeviceBar(), "bannerPicture");
+  EXPECT_EQ(banner.x(), 0);
+  EXPECT_EQ(banner.width(), sheet->width());
+  EXPECT_EQ(banner.pixmap().width(), sheet->width());
+  for (QComboBox* list : {&sheet->DeviceBar().ModelList(), &sheet->DeviceBar().PortList()}) {
+    EXPECT_GE(list->width(), list->sizeHint().width()) << qPrintable(list->objectName());
+    EXPECT_LE(list->geometry().right(), sheet->DeviceBar().ConnectButton().x());
   }
 }
 
@@ -170,8 +169,9 @@ TEST_F(SheetTest, PortItemsTellTheDeviceTheyStandFor) {
             QStringLiteral("COM1: %1 (CORVANE_COM1)").arg(QString::fromStdString(sim.PtyPath())));
   EXPECT_EQ(ports.itemData(1, Qt::ToolTipRole).toString(),
             QStringLiteral("COM2: /dev/serial/by-id/usb-no-such-adapter (port map) - not present"));
-  EXPECT_TRUE(ports.itemData(2, Qt::ToolTipRole).toString().startsWith(
-      QLatin1String("COM3: /dev/ttyS2 (default)")));
+  EXPECT_TRUE(ports.itemData(2, Qt::ToolTipRole)
+                  .toString()
+                  .startsWith(QLatin1String("COM3: /dev/ttyS2 (default)")));
   EXPECT_EQ(ports.toolTip(), ports.itemData(0, Qt::ToolTipRole).toString());
 }
 
@@ -213,8 +213,9 @@ TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
   EXPECT_EQ(Field("idEdit").text(), QStringLiteral("00 00 01 23"));
 
   const QString stored = ProfileText();
-  for (const char* line : {"CanBTR0=4F", "CanFrameType=1", "SerialBaudrate=9", "TranMode=1",
-                           "TranSpace=7", "CanAcptMask=00 00 00 FF", "DeviceType=0", "ConfigPort=0"})
+  for (const char* line :
+       {"CanBTR0=4F", "CanFrameType=1", "SerialBaudrate=9", "TranMode=1", "TranSpace=7",
+        "CanAcptMask=00 00 00 FF", "DeviceType=0", "ConfigPort=0"})
     EXPECT_TRUE(stored.contains(QLatin1String(line))) << line << "\n" << stored.toStdString();
 
   // The fields follow the mode that came in: "Transparent with ID" makes the
@@ -227,59 +228,54 @@ TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
 // After start-up, a Read and a Write the pages follow what they show: the
 // filter group of the shown mode, the registers editable only for Custom,
 // the mask editable while its box is ticked, and every text as it came.
-TEST_F(SheetTest, PagesFollowTheValuesTheyShow) {
-  for (Build build : {Build::English, Build::Chinese}) {
-    SCOPED_TRACE(build == Build::English ? "English" : "Chinese");
-    PlantProfile("[CORVANE]\nCanFiterMode=0\nCanBaudrate=0\nCanBTR0=4f\nTranMode=2\n");
-    ConverterConfig converter = SimulatedConverterValues();
-    converter.CanBaudrate = 8;  // a preset, with registers not its own
-    converter.CanFiterMode = 0;
-    converter.CanAcptCodeLeft = "12 34";
-    converter.CanAcptMaskLeft = "00 0F";
-    converter.CanAcptMaskRight = "F0 00";
-    converter.TranMode = 1;
-    StartConverter({"--model", "A", "--block", BlockHex(converter)});
-    Open(build);
-    CCanPage& can = sheet->CanPage();
+TEST_P(SheetByBuild, PagesFollowTheValuesTheyShow) {
+  const Build build = GetParam();
+  PlantProfile("[CORVANE]\nCanFiterMode=0\nCanBaudrate=0\nCanBTR0=4f\nTranMode=2\n");
+  ConverterConfig converter = SimulatedConverterValues();
+  converter.CanBaudrate = 8;  // a preset, with registers not its own
+  converter.CanFiterMode = 0;
+  converter.CanAcptCodeLeft = "12 34";
+  converter.CanAcptMaskLeft = "00 0F";
+  converter.CanAcptMaskRight = "F0 00";
+  converter.TranMode = 1;
+  StartConverter({"--model", "A", "--block", BlockHex(converter)});
+  Open(build);
+  CCanPage& can = sheet->CanPage();
 
-    // Start-up: the profile's Dual filter and Custom rate, greyed until
-    // connected, the Conversion page's MODBUS mode.
-    EXPECT_TRUE(Field("acptCodeLeftEdit").isVisibleTo(&can));
-    EXPECT_FALSE(Field("acptCodeEdit").isVisibleTo(&can));
-    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4f"));
+  // Start-up: the profile's Dual filter and Custom rate, greyed until
+  // connected, the Conversion page's MODBUS mode.
+  EXPECT_TRUE(Field("acptCodeLeftEdit").isVisibleTo(&can));
+  EXPECT_FALSE(Field("acptCodeEdit").isVisibleTo(&can));
+  EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4f"));
 
-    Connect();
-    ASSERT_TRUE(sheet->Port().IsOpen());
-    // a script, not the user, picks Single: no rule runs
-    List(can, "filterModeList").setCurrentIndex(1);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  // a script, not the user, picks Single: no rule runs
+  List(can, "filterModeList").setCurrentIndex(1);
 
-    Click(sheet->ReadButton());
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4F"));  // as read, not the preset's 03
-    EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("2E"));
-    EXPECT_FALSE(Field("btr0Edit").isEnabled());
-    EXPECT_TRUE(Field("acptMaskLeftEdit").isVisibleTo(&can));
-    EXPECT_FALSE(Field("acptMaskEdit").isVisibleTo(&can));
-    EXPECT_TRUE(Field("acptMaskLeftEdit").isEnabled());  // the mask came in: box ticked
-    EXPECT_EQ(Field("acptMaskLeftEdit").text(), QStringLiteral("00 0F"));  // no FF fill
-    EXPECT_EQ(Field("acptCodeLeftEdit").text(), QStringLiteral("12 34"));
-    EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("4F"));  // as read, not the preset's 03
+  EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("2E"));
+  EXPECT_FALSE(Field("btr0Edit").isEnabled());
+  EXPECT_TRUE(Field("acptMaskLeftEdit").isVisibleTo(&can));
+  EXPECT_FALSE(Field("acptMaskEdit").isVisibleTo(&can));
+  EXPECT_TRUE(Field("acptMaskLeftEdit").isEnabled());  // the mask came in: box ticked
+  EXPECT_EQ(Field("acptMaskLeftEdit").text(), QStringLiteral("00 0F"));  // no FF fill
+  EXPECT_EQ(Field("acptCodeLeftEdit").text(), QStringLiteral("12 34"));
+  EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
 
-    // Write: again shown as taken, and the pages follow.
-    List(can, "filterModeList").setCurrentIndex(1);
-    Click(sheet->WriteButton());
-    ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_EQ(boxes.texts[1], build == Build::English
-                                  ? QStringLiteral("Write Configration Successfully!")
-                                  : QStringLiteral("写配置成功！"));
-    EXPECT_TRUE(Field("acptMaskEdit").isVisibleTo(&can));
-    EXPECT_FALSE(Field("acptMaskLeftEdit").isVisibleTo(&can));
-    EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("00 0F F0 00"));
-    EXPECT_TRUE(Field("acptMaskEdit").isEnabled());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-  }
+  // Write: again shown as taken, and the pages follow.
+  List(can, "filterModeList").setCurrentIndex(1);
+  Click(sheet->WriteButton());
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[1], build == Build::English
+                                ? QStringLiteral("Write Configration Successfully!")
+                                : QStringLiteral("写配置成功！"));
+  EXPECT_TRUE(Field("acptMaskEdit").isVisibleTo(&can));
+  EXPECT_FALSE(Field("acptMaskLeftEdit").isVisibleTo(&can));
+  EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("00 0F F0 00"));
+  EXPECT_TRUE(Field("acptMaskEdit").isEnabled());
 }
 
 TEST_F(SheetTest, FailedReadChangesNothingAndStoresNothing) {
@@ -338,26 +334,23 @@ TEST_F(SheetTest, UnacknowledgedWriteReportsAnErrorAndStoresNothing) {
   EXPECT_TRUE(ProfileText().isEmpty());
 }
 
-TEST_F(SheetTest, DefaultSetsThePresetAndTheMaskRuleOfEachBuild) {
-  for (Build build : {Build::English, Build::Chinese}) {
-    StartConverter({"--model", "A"});
-    Open(build);
-    Connect();
-    ASSERT_TRUE(sheet->Port().IsOpen());
-    Field("acptMaskLeftEdit").setText(QStringLiteral("12 34"));
-    QTest::keyClick(&sheet->CanPage(), Qt::Key_Return);  // Enter runs Default
-    EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("01"));
-    EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("1C"));
-    EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("FF FF FF FF"));
-    EXPECT_EQ(Field("acptMaskLeftEdit").text(),
-              build == Build::English ? QStringLiteral("FF FF") : QStringLiteral("12 34"));
-    EXPECT_EQ(sheet->Config().DeviceType, 0);
-    EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_TRUE(ProfileText().isEmpty());
-    EXPECT_TRUE(sheet->isVisible());  // nor does Enter
-    TearDown();
-    sim.Stop();
-  }
+TEST_P(SheetByBuild, DefaultSetsThePresetAndTheMaskRuleOfEachBuild) {
+  const Build build = GetParam();
+  StartConverter({"--model", "A"});
+  Open(build);
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Field("acptMaskLeftEdit").setText(QStringLiteral("12 34"));
+  QTest::keyClick(&sheet->CanPage(), Qt::Key_Return);  // Enter runs Default
+  EXPECT_EQ(Field("btr0Edit").text(), QStringLiteral("01"));
+  EXPECT_EQ(Field("btr1Edit").text(), QStringLiteral("1C"));
+  EXPECT_EQ(Field("acptMaskEdit").text(), QStringLiteral("FF FF FF FF"));
+  EXPECT_EQ(Field("acptMaskLeftEdit").text(),
+            build == Build::English ? QStringLiteral("FF FF") : QStringLiteral("12 34"));
+  EXPECT_EQ(sheet->Config().DeviceType, 0);
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_TRUE(ProfileText().isEmpty());
+  EXPECT_TRUE(sheet->isVisible());  // nor does Enter
 }
 
 TEST_F(SheetTest, RestartShowsTheLastReadNotTheDefault) {
@@ -376,6 +369,9 @@ TEST_F(SheetTest, RestartShowsTheLastReadNotTheDefault) {
   EXPECT_EQ(sheet->Config().CanBTR0, "4F");
   EXPECT_EQ(sheet->Config().TranMode, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, SheetByBuild, testing::Values(Build::English, Build::Chinese),
+                         test::BuildName);
 
 }  // namespace
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "windowtesting.h"
@@ -29,7 +30,7 @@ std::string LastWrittenBlock(const test::SimProcess& sim) {
 
 // Converters whose mask is narrower than the factory's "accept all".
 struct Converter {
-  const char* name;
+  const char* tag;  // the case's name
   ConverterConfig values;
 };
 
@@ -43,19 +44,23 @@ std::vector<Converter> Converters() {
   dual.CanAcptCodeRight = "01 00";
   dual.CanAcptMaskLeft = "00 00";
   dual.CanAcptMaskRight = "00 FF";
-  return {{"single filter 00 00 07 FF", single}, {"dual filter", dual}};
+  return {{"SingleFilter7FF", single}, {"DualFilter", dual}};
 }
 
-class KeptMaskTest : public test::WindowFixture, public testing::WithParamInterface<Build> {
+void PrintTo(const Converter& converter, std::ostream* out) {
+  *out << converter.tag;
+}
+
+class KeptMaskTest : public test::WindowFixture {
  protected:
-  void ConnectAndRead(const ConverterConfig& converter) {
+  void ConnectAndRead(Build build, const ConverterConfig& converter) {
     StartConverter({"--model", "A", "--block", BlockHex(converter)});
-    Open(GetParam());
+    Open(build);
     Connect();
     ASSERT_TRUE(sheet->Port().IsOpen());
     Click(sheet->ReadButton());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    ASSERT_EQ(boxes.texts[0], test::ReadSucceeded(GetParam()));
+    ASSERT_EQ(boxes.texts[0], test::ReadSucceeded(build));
   }
 
   std::string ConnectAndWrite() {
@@ -68,23 +73,23 @@ class KeptMaskTest : public test::WindowFixture, public testing::WithParamInterf
   }
 };
 
-TEST_P(KeptMaskTest, RestartConnectWriteSendsTheRememberedMask) {
-  for (const Converter& converter : Converters()) {
-    SCOPED_TRACE(converter.name);
-    ConnectAndRead(converter.values);
-    sheet->close();
-    sheet.reset();
+class KeptMaskByBuild : public KeptMaskTest, public testing::WithParamInterface<Build> {};
 
-    Open(GetParam());
-    EXPECT_EQ(ConnectAndWrite(), BlockHex(converter.values));
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-    ASSERT_TRUE(QFile::remove(profilePath));
-  }
+class KeptMaskByBuildAndConverter
+    : public KeptMaskTest,
+      public testing::WithParamInterface<std::tuple<Build, Converter>> {};
+
+TEST_P(KeptMaskByBuildAndConverter, RestartConnectWriteSendsTheRememberedMask) {
+  const auto& [build, converter] = GetParam();
+  ConnectAndRead(build, converter.values);
+  sheet->close();
+  sheet.reset();
+
+  Open(build);
+  EXPECT_EQ(ConnectAndWrite(), BlockHex(converter.values));
 }
 
-TEST_P(KeptMaskTest, FirstStartConnectWriteSendsTheFactoryFilter) {
+TEST_P(KeptMaskByBuild, FirstStartConnectWriteSendsTheFactoryFilter) {
   StartConverter({"--model", "A"});
   Open(GetParam());
   auto& mask = test::Child<QLineEdit>(sheet->CanPage(), "acptMaskEdit");
@@ -95,21 +100,24 @@ TEST_P(KeptMaskTest, FirstStartConnectWriteSendsTheFactoryFilter) {
   EXPECT_TRUE(mask.isEnabled());
 }
 
-TEST_P(KeptMaskTest, ReadDisconnectConnectWriteSendsTheMaskRead) {
-  for (const Converter& converter : Converters()) {
-    SCOPED_TRACE(converter.name);
-    ConnectAndRead(converter.values);
-    Connect();  // disconnect
-    ASSERT_FALSE(sheet->Port().IsOpen());
-    EXPECT_EQ(ConnectAndWrite(), BlockHex(converter.values));
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-  }
+TEST_P(KeptMaskByBuildAndConverter, ReadDisconnectConnectWriteSendsTheMaskRead) {
+  const auto& [build, converter] = GetParam();
+  ConnectAndRead(build, converter.values);
+  Connect();  // disconnect
+  ASSERT_FALSE(sheet->Port().IsOpen());
+  EXPECT_EQ(ConnectAndWrite(), BlockHex(converter.values));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, KeptMaskTest, testing::Values(Build::English, Build::Chinese),
+INSTANTIATE_TEST_SUITE_P(Builds, KeptMaskByBuild, testing::Values(Build::English, Build::Chinese),
                          BuildName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptMaskByBuildAndConverter,
+    testing::Combine(testing::Values(Build::English, Build::Chinese),
+                     testing::ValuesIn(Converters())),
+    [](const testing::TestParamInfo<std::tuple<Build, Converter>>& info) {
+      return BuildName({std::get<0>(info.param), info.index}) + "_" + std::get<1>(info.param).tag;
+    });
 
 }  // namespace
 }  // namespace corvane

@@ -202,9 +202,8 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},
   };
   for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.english);
-  QTranslator* chinese = InstallChineseTranslation(*QCoreApplication::instance());
+  const test::ScopedChineseCatalogue chinese;
   for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure).toStdString(), c.chinese);
-  QCoreApplication::removeTranslator(chinese);
 }
 
 // The adapter of a connected port is pulled out during a Read and plugged

@@ -21,13 +21,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "canpage.h"
-#include "chinesetranslation.h"
+#include "childwidget.h"
+#include "chinesecatalogue.h"
 #include "corvanesheet.h"
 #include "devicebar.h"
 #include "filedialogs.h"
@@ -98,13 +100,6 @@ class ScriptedFileDialogs final : public FileDialogs {
   }
 };
 
-template <class W>
-W& Child(const QWidget& parent, const char* name) {
-  W* child = parent.findChild<W*>(QLatin1String(name));
-  if (!child) throw std::runtime_error(std::string("no child widget ") + name);
-  return *child;
-}
-
 // The write requests in a simulator's --trace, each as its frame's bytes
 // ("F7 F8 01 1C ... 09"), oldest first.
 inline std::vector<std::string> WriteRequests(const std::string& trace) {
@@ -152,8 +147,7 @@ class WindowFixture : public testing::Test {
  protected:
   void TearDown() override {
     sheet.reset();
-    if (translator) QCoreApplication::removeTranslator(translator);
-    translator = nullptr;
+    chineseCatalogue.reset();
     qunsetenv("CORVANE_COM1");
   }
 
@@ -168,8 +162,7 @@ class WindowFixture : public testing::Test {
   // With `withPortMap` the window looks COM names up in the profile file's
   // [Ports] section, as the program does.
   void Open(Build build, bool withPortMap = false) {
-    if (build == Build::Chinese && !translator)
-      translator = InstallChineseTranslation(*QCoreApplication::instance());
+    if (build == Build::Chinese && !chineseCatalogue) chineseCatalogue.emplace();
     sheet = std::make_unique<CCORVANESheet>(
         build, *seam, profile, withPortMap ? MakePortMapLookup(portMap) : PortMapLookup{});
     // Never a real file dialog that nobody answers.
@@ -233,7 +226,7 @@ class WindowFixture : public testing::Test {
   // shows real dialogs.
   FileDialogs* fileSeam = &fileDialogs;
   test::SimProcess sim;
-  QTranslator* translator = nullptr;
+  std::optional<ScopedChineseCatalogue> chineseCatalogue;  // for the Chinese build
   std::unique_ptr<CCORVANESheet> sheet;
 };
 

@@ -352,7 +352,7 @@ TEST_F(WineCliTest, Win32ChannelKeepsItsSettingsAndCounts) {
 }
 
 // The exchange times through Wine's serial layer, printed beside nothing:
-// they are figures for the README, not something to assert on a busy
+// they are figures for docs/windows.md, not something to assert on a busy
 // machine. exchange_bench on Linux gives the pseudo-terminal figures.
 TEST_F(WineCliTest, ExchangeTimesUnderWine) {
   for (const char* model : {"A", "B"}) {

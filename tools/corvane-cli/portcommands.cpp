@@ -1,6 +1,6 @@
 // ports and map: what serial devices this machine has, and which of them
 // the tool's COM1 to COM8 stand for.
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 
@@ -61,12 +61,6 @@ std::string SourceText(const ResolvedPort& r) {
 
 std::string MapPath(const CommandContext& c) {
   return c.environment.portMap->Location();
-}
-
-std::optional<std::string> EnvironmentOverride(int n) {
-  const char* value = std::getenv(("CORVANE_" + ComName(n)).c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
 }
 
 void PrintDevices(const CommandContext& c) {
@@ -131,8 +125,8 @@ void PrintEntry(const CommandContext& c, int n, const std::string& device) {
   const DeviceFacts facts = GatherDeviceFacts(device, c.environment.deviceRoots, false);
   c.streams.out << "  " << Pad(ComName(n), 4) << device << LinkTarget(device) << "  "
                 << DescribeAccess(facts) << "\n";
-  if (const auto overridden = EnvironmentOverride(n)) {
-    c.streams.out << "        (CORVANE_" << ComName(n) << "=" << *overridden
+  if (const auto overridden = ComFromEnvironment(n)) {
+    c.streams.out << "        (" << ComEnvironmentVariable(n) << "=" << *overridden
                   << " is set and takes precedence)\n";
   }
 }
@@ -207,8 +201,8 @@ int MapOne(const CommandContext& c, int n, const std::string& name) {
   } else if (!facts.status.accessible) {
     err << "note: " << DescribeOpenFailure(SerialError(EACCES, stored), facts, {}) << "\n";
   }
-  if (const auto overridden = EnvironmentOverride(n)) {
-    err << "note: CORVANE_" << ComName(n) << "=" << *overridden
+  if (const auto overridden = ComFromEnvironment(n)) {
+    err << "note: " << ComEnvironmentVariable(n) << "=" << *overridden
         << " is set here and takes precedence over the port map\n";
   }
   return kExitOk;

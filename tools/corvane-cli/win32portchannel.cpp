@@ -3,7 +3,6 @@
 // here: Windows itself keeps a port to one program at a time.
 #include <windows.h>
 
-#include <cstdlib>
 
 #include "portchannel.h"
 #include "win32serialcomm.h"
@@ -32,10 +31,8 @@ std::string Advice(int osError) {
 // CORVANE_COMn points a COM name at a device on Linux; here it would be
 // misleading to let it pass unremarked.
 void WarnAboutLinuxVariable(std::ostream& warnings, const ResolvedPort& resolved) {
-  const std::string variable = "CORVANE_COM" + std::to_string(resolved.comNumber);
-  const char* value = std::getenv(variable.c_str());
-  if (value == nullptr || *value == '\0') return;
-  warnings << "corvane-cli: warning: " << variable << " is set, but only Linux reads it; COM"
+  if (!ComFromEnvironment(resolved.comNumber)) return;
+  warnings << "corvane-cli: warning: " << ComEnvironmentVariable(resolved.comNumber) << " is set, but only Linux reads it; COM"
            << resolved.comNumber << " is Windows' own " << resolved.device << "\n";
 }
 

@@ -148,9 +148,12 @@ class DrawnIconEngine final : public QIconEngine {
     return {side, side};
   }
 
+  // The images' sizes and larger drawn ones, for a window manager that
+  // shows the window's icon large or at twice the density.
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
     for (const int side : kImageSizes) sizes << QSize(side, side);
+    for (const int side : {64, 96, 128, 256}) sizes << QSize(side, side);
     return sizes;
   }
 

@@ -15,26 +15,31 @@ class FileDialogWords {
   static QString Caption(FileChoice choice) {
     return choice == FileChoice::Open ? tr("Open configuration") : tr("Save configuration as");
   }
-  static QStringList Filters() {
-    return {tr("Configuration files (*.ini)"), tr("All files (*)")};
-  }
+  static QStringList Filters() { return {tr("Configuration files (*.ini)"), tr("All files (*)")}; }
 };
 
 }  // namespace
 
-QString QtFileDialogs::Choose(FileChoice choice, const QString& folder, QWidget* parent) {
-  QFileDialog dialog(parent, FileDialogWords::Caption(choice), folder);
-  dialog.setNameFilters(FileDialogWords::Filters());
+std::unique_ptr<QFileDialog> QtFileDialogs::Make(FileChoice choice, const QString& folder,
+                                                 QWidget* parent) const {
+  auto dialog = std::make_unique<QFileDialog>(parent, FileDialogWords::Caption(choice), folder);
+  if (m_kind == Kind::QtsOwn) dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setNameFilters(FileDialogWords::Filters());
   if (choice == FileChoice::Open) {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
   } else {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("ini"));
   }
-  if (dialog.exec() != QDialog::Accepted) return {};
-  const QStringList chosen = dialog.selectedFiles();
+  return dialog;
+}
+
+QString QtFileDialogs::Choose(FileChoice choice, const QString& folder, QWidget* parent) {
+  const std::unique_ptr<QFileDialog> dialog = Make(choice, folder, parent);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog->selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.front();
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace corvane {
@@ -33,8 +35,23 @@ class FileDialogs {
 // files; a name typed without an extension is saved with .ini, and an
 // existing file is replaced only after the dialog has asked.
 class QtFileDialogs final : public FileDialogs {
+ public:
+  // Which dialog the desktop gets. A desktop's own dialog (GTK's, a
+  // portal's) speaks the desktop's language; a build in another language
+  // asks for Qt's own dialog, which speaks the program's: its columns,
+  // buttons and places in the build's language.
+  enum class Kind { Desktops, QtsOwn };
+  explicit QtFileDialogs(Kind kind = Kind::Desktops) : m_kind(kind) {}
+
+  // The dialog as Choose shows it.
+  std::unique_ptr<QFileDialog> Make(FileChoice choice, const QString& folder,
+                                    QWidget* parent) const;
+
  protected:
   QString Choose(FileChoice choice, const QString& folder, QWidget* parent) override;
+
+ private:
+  Kind m_kind;
 };
 
 }  // namespace corvane

@@ -58,7 +58,7 @@ QString WidestByte(const QFont& font) {
 CCanPage::CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("CAN"), parent) {
   BuildLayout();
-  FitTexts();
+  FinishLayout();
   UpdateData(false);
   ApplyControlRules();
 }
@@ -142,8 +142,7 @@ void CCanPage::BuildLayout() {
   for (int i = 1; i < m_baudRateList->count() && i < static_cast<int>(CanBtrPresets.size()); ++i) {
     const BtrPreset& preset = CanBtrPresets[static_cast<std::size_t>(i)];
     if (const auto pair = ReadBtrTexts(preset.btr0, preset.btr1))
-      m_baudRateList->setItemData(i, QString::fromStdString(FormatBtrSummary(*pair)),
-                                  Qt::ToolTipRole);
+      m_baudRateList->setItemData(i, TimingSummary(*pair), Qt::ToolTipRole);
   }
   UpdateTimingToolTips();
   new AcceptanceToolTips({m_frameTypeList, m_acptCodeEdit, m_acptMaskEdit, m_acptCodeLeftEdit,
@@ -170,10 +169,17 @@ bool CCanPage::UpdateData(bool saveAndValidate) {
   return dx.Ok();
 }
 
+QString CCanPage::TimingSummary(BtrPair pair) {
+  const BtrTiming timing = DecodeBtr(pair);
+  return tr("%1, sample point %2")
+      .arg(QString::fromStdString(FormatBitRate(timing.bitRate)),
+           QString::fromStdString(FormatSamplePoint(timing.samplePoint)));
+}
+
 void CCanPage::UpdateTimingToolTips() {
   const auto pair =
       ReadBtrTexts(m_btr0Edit->text().toStdString(), m_btr1Edit->text().toStdString());
-  const QString summary = pair ? QString::fromStdString(FormatBtrSummary(*pair)) : QString();
+  const QString summary = pair ? TimingSummary(*pair) : QString();
   m_btr0Edit->setToolTip(summary);
   m_btr1Edit->setToolTip(summary);
   m_baudRateList->setToolTip(summary);

@@ -2,6 +2,7 @@
 // format, transmit identifier and the single or dual acceptance filter.
 #pragma once
 
+#include "btrtiming.h"
 #include "parameterpage.h"
 
 class QCheckBox;
@@ -65,6 +66,8 @@ class CCanPage : public ParameterPage {
   // The bit rate and sample point of the registers as they stand, on the
   // two BTR fields and the bit-rate list; each preset item names its own.
   void UpdateTimingToolTips();
+  // "250 kbit/s, sample point 87.5 %" in the build's language.
+  static QString TimingSummary(BtrPair pair);
   CHexEdit* AddHexField(const char* name, const QRect& units, int lengthLimit);
 
   QComboBox* m_baudRateList = nullptr;

@@ -1,7 +1,14 @@
 #include "dialogunits.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <algorithm>
 #include <cstdlib>
 
 namespace corvane {
@@ -15,12 +22,6 @@ int MulDiv(int a, int b, int c) {
 }
 
 }  // namespace
-
-QFont TemplateFont(const QFont& base) {
-  QFont font = base;
-  font.setPointSize(kTemplatePointSize);
-  return font;
-}
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);
@@ -36,6 +37,36 @@ int DialogUnits::X(int units) const {
 
 int DialogUnits::Y(int units) const {
   return MulDiv(units, m_baseY, 8);
+}
+
+int TextWidthNeeded(const QWidget& widget) {
+  const QFontMetrics metrics(widget.font());
+  auto plain = [](QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  };
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+    if (label->text().isEmpty() || label->wordWrap()) return 0;
+    const QMargins margins = label->contentsMargins();
+    return metrics.horizontalAdvance(plain(label->text())) + margins.left() + margins.right() +
+           2 * label->margin();
+  }
+  if (const auto* box = qobject_cast<const QCheckBox*>(&widget)) return box->sizeHint().width();
+  if (const auto* button = qobject_cast<const QPushButton*>(&widget)) {
+    return metrics.horizontalAdvance(plain(button->text())) +
+           button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+  }
+  return 0;
+}
+
+DialogUnits FittingDialogUnits(const QFont& font, const std::vector<TemplateWidth>& widths) {
+  const DialogUnits own(font);
+  int baseX = own.BaseX();
+  for (const TemplateWidth& width : widths) {
+    if (!width.widget || width.units <= 0) continue;
+    const int needed = TextWidthNeeded(*width.widget);
+    baseX = std::max(baseX, (4 * needed + width.units - 1) / width.units);
+  }
+  return {baseX, own.BaseY()};
 }
 
 QRect DialogUnits::Rect(int x, int y, int cx, int cy) const {

@@ -4,16 +4,16 @@
 
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 class QFont;
+class QWidget;
 
 namespace corvane {
 
-// Point size of the font that the page templates were laid out in.
-inline constexpr int kTemplatePointSize = 8;
-
-// `base` at the point size of the page templates, family kept.
-QFont TemplateFont(const QFont& base);
+// The templates were laid out in an 8-point font; the window uses the
+// desktop's font instead, and its layout, measured in dialog units of that
+// font, grows and shrinks with it.
 
 // One horizontal dialog unit is a quarter of the font's average character
 // width, one vertical unit an eighth of its height.
@@ -38,5 +38,23 @@ class DialogUnits {
   int m_baseX;
   int m_baseY;
 };
+
+// A control of a template and its width there, in dialog units.
+struct TemplateWidth {
+  const QWidget* widget;
+  int units;
+};
+
+// The width a label, check box or push button needs to show its text
+// whole, in pixels of its font: the text without accelerator marks (with
+// the indicator of a check box, the margins of a button).
+int TextWidthNeeded(const QWidget& widget);
+
+// The dialog units of `font`, the horizontal unit widened as far as needed
+// for every control of `widths` to show its text whole at its template
+// width. The templates' widths were made for another font; a wider font,
+// or a size that rounds the unit down, would clip them. The vertical unit
+// stays the font's.
+DialogUnits FittingDialogUnits(const QFont& font, const std::vector<TemplateWidth>& widths);
 
 }  // namespace corvane

@@ -21,7 +21,6 @@ constexpr int kPageHeight = 156;
 ParameterPage::ParameterPage(ConverterConfig& config, Build build, MessageBoxes& messages,
                              const QString& caption, QWidget* parent)
     : QWidget(parent), m_config(config), m_build(build), m_messages(messages), m_caption(caption) {
-  setFont(TemplateFont(font()));
   setWindowTitle(caption);
 }
 
@@ -65,7 +64,7 @@ void ParameterPage::RestoreControlStates(const ControlStates& states) {
 }
 
 QSize ParameterPage::sizeHint() const {
-  return DialogUnits(font()).Size(kPageWidth, kPageHeight);
+  return Units().Size(kPageWidth, kPageHeight);
 }
 
 void ParameterPage::SetControlEnabled(QWidget& control, bool enabled) const {
@@ -74,23 +73,23 @@ void ParameterPage::SetControlEnabled(QWidget& control, bool enabled) const {
 
 void ParameterPage::Place(QWidget& widget, const QRect& units) {
   m_placements.push_back({&widget, units, Kind::Plain, {}});
-  ApplyPlacement(m_placements.back(), DialogUnits(font()));
+  ApplyPlacement(m_placements.back(), Units());
 }
 
 void ParameterPage::PlaceList(QComboBox& list, const QRect& units) {
   m_placements.push_back({&list, units, Kind::List, {}});
-  ApplyPlacement(m_placements.back(), DialogUnits(font()));
+  ApplyPlacement(m_placements.back(), Units());
 }
 
 void ParameterPage::PlaceLine(QWidget& line, const QRect& units) {
   m_placements.push_back({&line, units, Kind::Line, {}});
-  ApplyPlacement(m_placements.back(), DialogUnits(font()));
+  ApplyPlacement(m_placements.back(), Units());
 }
 
 void ParameterPage::PlaceField(QWidget& field, SpinArrows& arrows, const QRect& fieldUnits,
                                int arrowsWidth) {
   m_fieldsWithArrows.push_back({&field, &arrows, fieldUnits, arrowsWidth});
-  ApplyPlacement(m_fieldsWithArrows.back(), DialogUnits(font()));
+  ApplyPlacement(m_fieldsWithArrows.back(), Units());
 }
 
 QLabel* ParameterPage::AddLabel(const char* name, const QString& text, const QRect& units,
@@ -119,7 +118,7 @@ QLabel* ParameterPage::AddIcon(const QIcon& icon, const QRect& units) {
   picture->setObjectName(QStringLiteral("pageIcon"));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_placements.push_back({picture, units, Kind::Icon, icon});
-  ApplyPlacement(m_placements.back(), DialogUnits(font()));
+  ApplyPlacement(m_placements.back(), Units());
   return picture;
 }
 
@@ -171,8 +170,21 @@ void ParameterPage::ApplyPlacement(const FieldWithArrows& placement, const Dialo
   placement.arrows->setGeometry(whole.right() + 1 - arrows, whole.y(), arrows, whole.height());
 }
 
+DialogUnits ParameterPage::Units() const {
+  std::vector<TemplateWidth> widths;
+  for (const Placement& placement : m_placements)
+    if (placement.kind == Kind::Plain)
+      widths.push_back({placement.widget, placement.units.width()});
+  return FittingDialogUnits(font(), widths);
+}
+
+void ParameterPage::FinishLayout() {
+  ApplyAllPlacements();
+  FitTexts();
+}
+
 void ParameterPage::ApplyAllPlacements() const {
-  const DialogUnits du(font());
+  const DialogUnits du = Units();
   for (const Placement& placement : m_placements) ApplyPlacement(placement, du);
   for (const FieldWithArrows& placement : m_fieldsWithArrows) ApplyPlacement(placement, du);
 }

@@ -125,6 +125,14 @@ class ParameterPage : public QWidget {
   // in use, the page widens the control here. Nothing by default.
   virtual void FitTexts() {}
 
+  // Places every control again in the page's final dialog units, once all
+  // are there; the end of a page's construction.
+  void FinishLayout();
+
+  // Dialog units of the page's font, widened so that every label and check
+  // box shows its text whole at its template width.
+  DialogUnits Units() const;
+
   void changeEvent(QEvent* event) override;
 
  private:

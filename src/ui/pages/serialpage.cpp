@@ -13,6 +13,7 @@ CSerialPage::CSerialPage(ConverterConfig& config, Build build, MessageBoxes& mes
                          QWidget* parent)
     : ParameterPage(config, build, messages, tr("Serial"), parent) {
   BuildLayout();
+  FinishLayout();
   UpdateData(false);
 }
 

@@ -24,6 +24,7 @@ constexpr int kArrowsWidth = 11;
 CTranPage::CTranPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent)
     : ParameterPage(config, build, messages, tr("Conversion", "page"), parent) {
   BuildLayout();
+  FinishLayout();
   UpdateData(false);
   ApplyControlRules();
 }

@@ -21,11 +21,18 @@
 namespace corvane {
 namespace {
 
+// The usage in each build's language; printed before the application and
+// its catalogue exist.
 constexpr char kUsage[] =
     "Usage: %s [--version] [--help]\n"
     "Sets up a TORVIK CAN-bus to serial converter over a serial port.\n"
     "COMn is the device in CORVANE_COMn, else in the [Ports] section of\n"
     "~/.config/CORVANE/CORVANE.conf, else /dev/ttyS(n-1).\n";
+constexpr char kUsageChinese[] =
+    "用法：%s [--version] [--help]\n"
+    "通过串口配置 TORVIK CAN总线 / 串口协议转换器。\n"
+    "COMn 是环境变量 CORVANE_COMn 所指的设备；未设置时为\n"
+    "~/.config/CORVANE/CORVANE.conf 中 [Ports] 一节所映射的设备；否则为 /dev/ttyS(n-1)。\n";
 
 // For start-up measurements (bench/resource_bench): once the window's first
 // expose has been handled, and so its first frame painted, says "shown" on
@@ -67,7 +74,7 @@ int RunCorvane(int argc, char** argv, Build build) {
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(kUsage, argv[0]);
+      std::printf(build == Build::Chinese ? kUsageChinese : kUsage, argv[0]);
       return 0;
     }
   }
@@ -99,6 +106,7 @@ int RunCorvane(int argc, char** argv, Build build) {
   ProfileStore profile(ProfileStore::DefaultPath());
   PortMap portMap(ProfileStore::DefaultPath());
   CCORVANESheet sheet(build, messages, profile, MakePortMapLookup(portMap));
+  sheet.SetPortMapStore(portMap);
   sheet.show();
   ExitAfterFirstShow exitAfterShow;
   if (qEnvironmentVariableIsSet("CORVANE_EXIT_AFTER_SHOW") && sheet.windowHandle())

@@ -26,6 +26,7 @@
 #include "icons.h"
 #include "messageboxes.h"
 #include "openfailuretext.h"
+#include "portdevicemenu.h"
 #include "portname.h"
 #include "porttooltip.h"
 #include "profilestore.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int kButtonGap = 6;
 constexpr int kBottomEnglish = 48;
 constexpr int kBottomChinese = 36;
+constexpr int kButtonUnitsWide = 50;
 
 // Whether two records hold the same page values; the device bar's two
 // values are not the pages'.
@@ -69,13 +71,13 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_messages(messages),
       m_profile(profile),
       m_portMap(portMap),
-      m_ownFileDialogs(std::make_unique<QtFileDialogs>()),
+      m_ownFileDialogs(std::make_unique<QtFileDialogs>(
+          build == Build::Chinese ? QtFileDialogs::Kind::QtsOwn : QtFileDialogs::Kind::Desktops)),
       m_fileDialogs(m_ownFileDialogs.get()),
       m_lastFolder(profile.Path()) {
   m_port.SetPortMap(portMap);
   InstallAccessibility();
   MarkAsApplicationWindow(*this);
-  setFont(TemplateFont(font()));
 
   m_deviceBar = new CCORVANEDlg(m_config, build, messages, this);
   m_deviceBar->SetConnectHandler(
@@ -165,7 +167,9 @@ void CCORVANESheet::InitDialog() {
 }
 
 void CCORVANESheet::LayOut() {
-  const DialogUnits du(font());
+  std::vector<TemplateWidth> buttonWidths;
+  for (const QPushButton* button : m_buttons) buttonWidths.push_back({button, kButtonUnitsWide});
+  const DialogUnits du = FittingDialogUnits(font(), buttonWidths);
   const int margin = du.X(4);
   const QSize barSize = m_deviceBar->sizeHint();
   const QSize tabsSize = m_tabs->sizeHint();
@@ -176,14 +180,17 @@ void CCORVANESheet::LayOut() {
   m_tabs->setGeometry(tabs);
 
   // The buttons in one row, right-aligned with the tabs.
-  const QSize buttonSize = du.Size(50, 14);
+  const QSize buttonSize = du.Size(kButtonUnitsWide, 14);
   int right = tabs.right() + 1;
   for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
     right -= buttonSize.width();
     (*it)->setGeometry(QRect(QPoint(right, tabs.bottom() + 1 + kButtonGap), buttonSize));
     right -= kButtonGap;
   }
-  const int bottom = m_build == Build::Chinese ? kBottomChinese : kBottomEnglish;
+  // At a larger font than the templates' the buttons need more than the
+  // fixed margin below the tabs.
+  const int bottom = std::max(m_build == Build::Chinese ? kBottomChinese : kBottomEnglish,
+                              buttonSize.height() + 2 * kButtonGap);
   setFixedSize(width, tabs.bottom() + 1 + bottom);
 }
 
@@ -403,7 +410,16 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
       Message(tr("Invalid serial port!") + QLatin1Char('\n') + UnknownModelText());
     } else if (!m_port.Open(name, speed, 8, 0, 0, &error)) {
       const OpenFailure failure = DiagnoseOpenFailure(error, ResolvePortName(name, m_portMap));
-      Message(tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure));
+      QString text = tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure);
+      // Where the device is not there, the devices that are, and how to
+      // point the COM name at one.
+      const ResolvedPort& port = failure.resolved;
+      if (m_deviceMenu && port.comNumber > 0 &&
+          (failure.cause == OpenFailureCause::Missing || failure.cause == OpenFailureCause::NoUart))
+        text += QLatin1Char('\n') + MissingDeviceAdvice(FindSerialDevices(m_deviceRoots),
+                                                        port.comNumber,
+                                                        port.source == PortSource::Environment);
+      Message(text);
     } else if (m_build == Build::Chinese && !RunExchange([deviceType](ConfigProtocol& p) {
                  return p.ProbeDevice(deviceType);
                })) {
@@ -550,6 +566,15 @@ bool CCORVANESheet::Save() {
   return true;
 }
 
+void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
+  delete m_deviceMenu;
+  m_deviceRoots = std::move(roots);
+  m_deviceMenu =
+      new PortDeviceMenu(m_deviceBar->PortList(), map, m_messages, Caption(), m_deviceRoots);
+  connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, m_deviceBar,
+          &CCORVANEDlg::RefreshPortToolTips);
+}
+
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
   const bool connectedHere = m_port.IsOpen() && m_config.ConfigPort + 1 == comNumber;
   return PortToolTip(comNumber, m_portMap, connectedHere && m_port.DeviceGone());
@@ -566,6 +591,13 @@ CCORVANESheet::CommandScope::~CommandScope() {
   if (!m_sheet.m_closeWaiting) return;
   m_sheet.m_closeWaiting = false;
   QTimer::singleShot(0, &m_sheet, &QWidget::close);
+}
+
+void CCORVANESheet::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The desktop's font changed: the bar and the pages have placed their
+  // controls again; the window follows their sizes.
+  if (event->type() == QEvent::FontChange) LayOut();
 }
 
 void CCORVANESheet::keyPressEvent(QKeyEvent* event) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converterconfig.h"
+#include "deviceroots.h"
 #include "filedialogs.h"
 #include "lastfolderstore.h"
 #include "parameterpage.h"
@@ -29,6 +30,8 @@ class ConfigProtocol;
 class CCanPage;
 class CSerialPage;
 class CTranPage;
+class PortDeviceMenu;
+class PortMapStore;
 class MessageBoxes;
 class ProfileStore;
 
@@ -101,6 +104,13 @@ class CCORVANESheet : public QWidget {
   // The dialogs that Open and Save ask with: the real ones until a test
   // gives its own, which must outlive the window.
   void SetFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
+  // Lets the COM list's context menu point COM names at the serial devices
+  // present (found under `roots`) by writing `map`, which outlives the
+  // window; the box for a missing device then names the devices and the
+  // menu.
+  void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
+  // The COM list's menu once SetPortMapStore has made it, else null.
+  PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
   QAction& OpenAction() const { return *m_openAction; }
   QAction& SaveAction() const { return *m_saveAction; }
 
@@ -125,6 +135,7 @@ class CCORVANESheet : public QWidget {
  protected:
   // Enter runs Default, Esc runs Read; neither closes the window.
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Closing the window closes the port. A close asked for while a command
   // runs, its result box included, waits for its end. With unwritten
   // changes a close asks once, in the build's language: Write (connected)
@@ -203,6 +214,8 @@ class CCORVANESheet : public QWidget {
   MessageBoxes& m_messages;
   ProfileStore& m_profile;
   PortMapLookup m_portMap;
+  PortDeviceMenu* m_deviceMenu = nullptr;
+  DeviceRoots m_deviceRoots;
   ConverterConfig m_config;
   CSerialComm m_port;
   CCORVANEDlg* m_deviceBar = nullptr;

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <algorithm>
 
 #include "accessibility.h"
@@ -30,21 +32,18 @@ class ComPortList final : public DropDownList {
 // Template size of the bar, in dialog units.
 constexpr int kBarWidth = 248;
 constexpr int kBarHeight = 68;
+constexpr int kButtonUnitsWide = 50;
 
 }  // namespace
 
 CCORVANEDlg::CCORVANEDlg(ConverterConfig& config, Build build, MessageBoxes& messages,
                          QWidget* parent)
     : QWidget(parent), m_config(config), m_build(build), m_messages(messages) {
-  setFont(TemplateFont(font()));
   BuildLayout();
   UpdateData(false);
 }
 
 void CCORVANEDlg::BuildLayout() {
-  const bool zh = m_build == Build::Chinese;
-  const DialogUnits du(font());
-
   m_banner = new QLabel(this);
   m_banner->setObjectName(QStringLiteral("bannerPicture"));
   m_bannerStatus = new QLabel(m_banner);
@@ -76,33 +75,62 @@ void CCORVANEDlg::BuildLayout() {
   // The closed list explains the port it shows.
   connect(m_portList, &QComboBox::currentIndexChanged, this, &CCORVANEDlg::ShowCurrentPortToolTip);
 
-  auto* modelLabel = new QLabel(tr("&Device:"), this);
-  modelLabel->setBuddy(m_modelList);
-  NameAfterLabel(*m_modelList, modelLabel->text());
-  auto* portLabel = new QLabel(tr("COM &Port:"), this);
-  portLabel->setBuddy(m_portList);
-  NameAfterLabel(*m_portList, portLabel->text());
+  m_modelLabel = new QLabel(tr("&Device:"), this);
+  m_modelLabel->setBuddy(m_modelList);
+  NameAfterLabel(*m_modelList, m_modelLabel->text());
+  m_portLabel = new QLabel(tr("COM &Port:"), this);
+  m_portLabel->setBuddy(m_portList);
+  NameAfterLabel(*m_portList, m_portLabel->text());
+  NameAfterLabel(*m_connectButton, m_connectButton->text());
+  PlaceControls();
 
+  setTabOrder(m_modelList, m_portList);
+  setTabOrder(m_portList, m_connectButton);
+}
+
+DialogUnits CCORVANEDlg::Units() const {
+  const bool zh = m_build == Build::Chinese;
+  const DialogUnits labels =
+      FittingDialogUnits(font(), {{m_modelLabel, zh ? 29 : 25}, {m_portLabel, zh ? 37 : 34}});
+  // The button says Connect and Disconnect in turn: room for the longer.
+  const QFontMetrics metrics(font());
+  int needed = 0;
+  for (QString text : {tr("&Connect"), tr("Dis&connect")}) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    needed = std::max(needed, metrics.horizontalAdvance(text));
+  }
+  needed += style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, m_connectButton);
+  return {std::max(labels.BaseX(), (4 * needed + kButtonUnitsWide - 1) / kButtonUnitsWide),
+          labels.BaseY()};
+}
+
+void CCORVANEDlg::PlaceControls() {
+  const bool zh = m_build == Build::Chinese;
+  const DialogUnits du = Units();
   // A closed drop-down list is as high as the toolkit draws it, and at
   // least as wide as its longest item; its top is where the template puts it.
   auto placeList = [&](QComboBox* list, int x, int y, int cx) {
     list->setGeometry(du.X(x), du.Y(y), std::max(du.X(cx), list->sizeHint().width()),
                       list->sizeHint().height());
   };
-  modelLabel->setGeometry(du.Rect(6, 50, zh ? 29 : 25, 8));
+  m_modelLabel->setGeometry(du.Rect(6, 50, zh ? 29 : 25, 8));
   placeList(m_modelList, 36, 48, 60);
-  portLabel->setGeometry(du.Rect(102, 50, zh ? 37 : 34, 8));
+  m_portLabel->setGeometry(du.Rect(102, 50, zh ? 37 : 34, 8));
   placeList(m_portList, 144, 48, 42);
-  m_connectButton->setGeometry(du.Rect(193, 48, 50, 14));
+  m_connectButton->setGeometry(du.Rect(193, 48, kButtonUnitsWide, 14));
+}
 
-  NameAfterLabel(*m_connectButton, m_connectButton->text());
-
-  setTabOrder(m_modelList, m_portList);
-  setTabOrder(m_portList, m_connectButton);
+void CCORVANEDlg::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The desktop's font changed: the layout follows it.
+  if (event->type() == QEvent::FontChange) {
+    PlaceControls();
+    LayOutBanner();
+  }
 }
 
 QSize CCORVANEDlg::sizeHint() const {
-  const DialogUnits du(font());
+  const DialogUnits du = Units();
   return {du.X(kBarWidth), du.Y(kBarHeight)};
 }
 
@@ -133,7 +161,7 @@ void CCORVANEDlg::SetBannerStatus(const QString& status) {
 }
 
 void CCORVANEDlg::LayOutBanner() {
-  const DialogUnits du(font());
+  const DialogUnits du = Units();
   const BannerLayout layout = BannerLayoutFor(QSize(width(), du.Y(kBannerUnitsHigh)));
   m_banner->setPixmap(
       BannerPixmap(m_build, layout, devicePixelRatioF(),

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "converterconfig.h"
+#include "dialogunits.h"
 
 class QAction;
 class QComboBox;
@@ -70,9 +71,14 @@ class CCORVANEDlg : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   // The banner spans the bar, which spans the window.
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildLayout();
+  // The controls where the template puts them, in dialog units of the font
+  // (widened where a label or the button would clip its text).
+  void PlaceControls();
+  DialogUnits Units() const;
   void ShowCurrentPortToolTip();
   // The banner and its status line drawn again for the bar's width and font.
   void LayOutBanner();
@@ -87,6 +93,8 @@ class CCORVANEDlg : public QWidget {
   QLabel* m_bannerStatus = nullptr;
   QComboBox* m_modelList = nullptr;
   QComboBox* m_portList = nullptr;
+  QLabel* m_modelLabel = nullptr;
+  QLabel* m_portLabel = nullptr;
   QPushButton* m_connectButton = nullptr;
 };
 

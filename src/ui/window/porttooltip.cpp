@@ -12,7 +12,7 @@ QString PortToolTip(int comNumber, const PortMapLookup& portMap, bool goneWhileO
   QString source;
   switch (port.source) {
     case PortSource::Environment:
-      source = QStringLiteral("CORVANE_COM%1").arg(comNumber);
+      source = QString::fromStdString(ComEnvironmentVariable(comNumber));
       break;
     case PortSource::PortMap:
       source = QCoreApplication::translate("corvane::CCORVANEDlg", "port map");
