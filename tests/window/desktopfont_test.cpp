@@ -22,13 +22,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "accessibility.h"
 #include "childprocess.h"
-#include "chinesetranslation.h"
+#include "chinesecatalogue.h"
 #include "corvanesheet.h"
 #include "devicebar.h"
 #include "hexedit.h"
@@ -169,7 +169,8 @@ int RunCheckingChild(int argc, char** argv) {
   ProfileStore profile(dir.filePath(QStringLiteral("CORVANE.conf")));
   NoBoxes boxes;
   for (const Build build : {Build::English, Build::Chinese}) {
-    QTranslator* translator = build == Build::Chinese ? InstallChineseTranslation(app) : nullptr;
+    std::optional<ScopedChineseCatalogue> chinese;
+    if (build == Build::Chinese) chinese.emplace();
     {
       CCORVANESheet sheet(build, boxes, profile);
       sheet.show();
@@ -196,8 +197,6 @@ int RunCheckingChild(int argc, char** argv) {
         ++problems;
       }
     }
-    if (translator) QCoreApplication::removeTranslator(translator);
-    delete translator;
   }
   return problems == 0 ? 0 : 1;
 }
