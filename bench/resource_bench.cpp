@@ -7,7 +7,6 @@
 //
 //   resource_bench [start-up runs, default 30] [exchange repeats, default 20]
 #include <sys/resource.h>
-#include <time.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include "corvanesheet.h"
 #include "devicebar.h"
 #include "messageboxes.h"
+#include "processcpu.h"
 #include "profilestore.h"
 #include "simprocess.h"
 
@@ -37,12 +37,6 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 struct Spread {
   double median, min, max;
 };
@@ -53,6 +47,7 @@ Spread SpreadOf(std::vector<double> samples) {
 }
 
 using test::ChildRun;
+using test::ProcessCpuMs;
 using test::RunChild;
 
 struct StartupRow {

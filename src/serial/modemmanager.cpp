@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "deviceholders.h"
 #include "usbidentity.h"
 
 namespace corvane {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "portdiscovery.h"
+#include "deviceroots.h"
 
 namespace corvane {
 

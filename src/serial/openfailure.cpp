@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include "deviceholders.h"
+#include "portdiscovery.h"
+
 namespace corvane {
 namespace {
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "deviceaccess.h"
+#include "deviceroots.h"
 #include "modemmanager.h"
-#include "portdiscovery.h"
 #include "portname.h"
 #include "serialerror.h"
 

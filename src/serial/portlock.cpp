@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "portdiscovery.h"
+#include "deviceaccess.h"
+#include "deviceholders.h"
 
 namespace corvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "serialerror.h"
+#include "portmaplookup.h"
 
 namespace corvane {
 

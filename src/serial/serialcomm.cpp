@@ -14,8 +14,8 @@
 #include <memory>
 #include <utility>
 
+#include "deviceholders.h"
 #include "fdwait.h"
-#include "portdiscovery.h"
 #include "portname.h"
 #include "termiosline.h"
 

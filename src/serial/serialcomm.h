@@ -12,7 +12,9 @@
 #include <system_error>
 
 #include "bytechannel.h"
+#include "linesettings.h"
 #include "portlock.h"
+#include "portmaplookup.h"
 #include "serialerror.h"
 
 namespace corvane {

@@ -1,12 +1,9 @@
-// Errors of the serial channel and the pieces of its configuration that are
-// shared with the name translation.
+// Errors of the serial channel, and what a refused open learnt of who holds
+// the port.
 #pragma once
 
 #include <sys/types.h>
 
-#include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -62,15 +59,5 @@ class SerialError : public std::system_error {
   std::string m_devicePath;
   BusyDetail m_busy;
 };
-
-struct LineSettings {
-  std::uint32_t baudRate = 115200;
-  std::uint8_t byteSize = 8;
-  std::uint8_t parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
-  std::uint8_t stopBits = 0;  // 0 one, 1 one and a half, 2 two
-};
-
-// Looks up COMn (n = 1..8) in the per-user port map; nullopt when unmapped.
-using PortMapLookup = std::function<std::optional<std::string>(int comNumber)>;
 
 }  // namespace corvane

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "serialerror.h"
+#include "linesettings.h"
 
 namespace corvane {
 

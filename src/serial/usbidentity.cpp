@@ -4,7 +4,8 @@
 #include <sys/sysmacros.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "systemfiles.h"
 
 namespace corvane {
 namespace {
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 // Levels from the tty's device folder up to the USB device that carries
 // the numbers: port, interface, device, and some slack for hubs' quirks.
 constexpr int kUsbLevels = 4;
-
-std::string FirstLine(const fs::path& path) {
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);
-  return line;
-}
 
 }  // namespace
 
@@ -42,9 +36,10 @@ UsbIdentity FindUsbIdentity(const std::string& ttyName, const DeviceRoots& roots
   fs::path folder = fs::canonical(fs::path(roots.sysTtyDir) / ttyName / "device", ec);
   for (int level = 0; !ec && level < kUsbLevels; ++level, folder = folder.parent_path()) {
     if (fs::exists(folder / "idVendor", ec) && fs::exists(folder / "idProduct", ec)) {
-      identity.vendor = FirstLine(folder / "idVendor");
-      identity.product = FirstLine(folder / "idProduct");
-      if (fs::exists(folder / "serial", ec)) identity.serial = FirstLine(folder / "serial");
+      identity.vendor = ReadFirstLine(folder / "idVendor").value_or("");
+      identity.product = ReadFirstLine(folder / "idProduct").value_or("");
+      if (fs::exists(folder / "serial", ec))
+        identity.serial = ReadFirstLine(folder / "serial").value_or("");
       break;
     }
   }

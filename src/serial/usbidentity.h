@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "portdiscovery.h"
+#include "deviceroots.h"
 
 namespace corvane {
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bytechannel.h"
+#include "linesettings.h"
 #include "serialerror.h"
 
 namespace corvane {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "portmaplookup.h"
 #include "portmapstore.h"
-#include "serialerror.h"
 
 namespace corvane {
 

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "faultcost.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 #ifdef CORVANE_HAVE_QPA
@@ -50,6 +51,13 @@ class BusyWindowTest : public WindowFixture {
   void During(std::chrono::milliseconds after, std::function<void()> action) {
     QTimer::singleShot(after, sheet.get(), std::move(action));
   }
+
+  // A close asked for during an exchange happens once the window's event
+  // loop runs again after it.
+  void WaitForTheClose() {
+    WaitUntil([&] { return !sheet->isVisible() && !sheet->Port().IsOpen(); }, 5s,
+              [] { QTest::qWait(10); });
+  }
 };
 
 TEST_F(BusyWindowTest, KeepsPaintingUnderABusyCursorWithoutSpinning) {
@@ -81,86 +89,97 @@ TEST_F(BusyWindowTest, KeepsPaintingUnderABusyCursorWithoutSpinning) {
   EXPECT_GT(paintsAfterUpdate, paintsBeforeUpdate) << "no repaint while the read waited";
 }
 
-TEST_F(BusyWindowTest, CloseAskedForDuringAReadHappensAfterIt) {
-  struct Case {
-    const char* name;
-    std::function<void(QWidget&)> askToClose;
-  };
-  std::vector<Case> cases{{"QWidget::close", [](QWidget& w) { w.close(); }}};
+// A way the user asks the window to close.
+struct CloseWay {
+  const char* name;
+  std::function<void(QWidget&)> askToClose;
+};
+
+std::vector<CloseWay> CloseWays() {
+  std::vector<CloseWay> ways{{"QWidgetClose", [](QWidget& w) { w.close(); }}};
 #ifdef CORVANE_HAVE_QPA
   // As the window manager's close button does it: queued by the platform.
-  cases.push_back({"window system close", [](QWidget& w) {
-                     QWindowSystemInterface::handleCloseEvent<
-                         QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
-                   }});
+  ways.push_back(
+      {"WindowSystemClose", [](QWidget& w) {
+         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+             w.windowHandle());
+       }});
 #endif
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ConnectSilent();
-    bool visibleAfterAsking = false;
-    bool openAfterAsking = false;
-    During(500ms, [&] {
-      c.askToClose(*sheet);
-      QCoreApplication::processEvents();
-      visibleAfterAsking = sheet->isVisible();
-      openAfterAsking = sheet->Port().IsOpen();
-    });
-    bool visibleAtBox = false;
-    boxes.onShow = [&] { visibleAtBox = sheet->isVisible(); };
-
-    Click(sheet->ReadButton());
-
-    EXPECT_TRUE(visibleAfterAsking);
-    EXPECT_TRUE(openAfterAsking);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
-    EXPECT_TRUE(visibleAtBox);
-    EXPECT_EQ(Requests(kReadRequestTrace), 4);  // the read ran to its end
-    QTest::qWait(100);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_FALSE(sheet->Port().IsOpen());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-    boxes.onShow = nullptr;
-  }
+  return ways;
 }
+
+class CloseAskedForDuringAReadTest : public BusyWindowTest,
+                                     public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseAskedForDuringAReadTest, HappensAfterIt) {
+  const CloseWay& c = GetParam();
+  ConnectSilent();
+  bool visibleAfterAsking = false;
+  bool openAfterAsking = false;
+  During(500ms, [&] {
+    c.askToClose(*sheet);
+    QCoreApplication::processEvents();
+    visibleAfterAsking = sheet->isVisible();
+    openAfterAsking = sheet->Port().IsOpen();
+  });
+  bool visibleAtBox = false;
+  boxes.onShow = [&] { visibleAtBox = sheet->isVisible(); };
+
+  Click(sheet->ReadButton());
+
+  EXPECT_TRUE(visibleAfterAsking);
+  EXPECT_TRUE(openAfterAsking);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_TRUE(visibleAtBox);
+  EXPECT_EQ(Requests(kReadRequestTrace), 4);  // the read ran to its end
+  WaitForTheClose();
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(sheet->Port().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyWindowTest, CloseAskedForDuringAReadTest,
+                         testing::ValuesIn(CloseWays()),
+                         [](const testing::TestParamInfo<CloseWay>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The Chinese build's connect probe runs on the worker too: a close asked
 // for while it runs happens when the connect has ended, whatever its result.
-TEST_F(BusyWindowTest, CloseAskedForDuringTheConnectProbeHappensAfterIt) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> simArgs;
-    bool connects;
-  };
-  const Case cases[] = {
-      {"probe unanswered", {"--silent"}, false},
-      {"probe answered at the third attempt", {"--ignore", "2"}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StartConverter(c.simArgs);
-    Open(Build::Chinese);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
-    bool visibleAfterAsking = false;
-    During(300ms, [&] {
-      sheet->close();
-      visibleAfterAsking = sheet->isVisible();
-    });
+struct ProbeCase {
+  const char* name;
+  std::vector<std::string> simArgs;
+  bool connects;
+};
 
-    Connect();
+class CloseAskedForDuringTheConnectProbeTest : public BusyWindowTest,
+                                               public testing::WithParamInterface<ProbeCase> {};
 
-    EXPECT_TRUE(visibleAfterAsking);
-    EXPECT_EQ(boxes.texts.size(), c.connects ? 0u : 1u);
-    QTest::qWait(100);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_FALSE(sheet->Port().IsOpen());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-  }
+TEST_P(CloseAskedForDuringTheConnectProbeTest, HappensAfterIt) {
+  const ProbeCase& c = GetParam();
+  StartConverter(c.simArgs);
+  Open(Build::Chinese);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+  bool visibleAfterAsking = false;
+  During(300ms, [&] {
+    sheet->close();
+    visibleAfterAsking = sheet->isVisible();
+  });
+
+  Connect();
+
+  EXPECT_TRUE(visibleAfterAsking);
+  EXPECT_EQ(boxes.texts.size(), c.connects ? 0u : 1u);
+  WaitForTheClose();
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_FALSE(sheet->Port().IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BusyWindowTest, CloseAskedForDuringTheConnectProbeTest,
+    testing::Values(ProbeCase{"ProbeUnanswered", {"--silent"}, false},
+                    ProbeCase{"ProbeAnsweredAtTheThirdAttempt", {"--ignore", "2"}, true}),
+    [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 #ifdef CORVANE_HAVE_QPA
 // The mouse as the platform delivers it: queued, to be handled when the

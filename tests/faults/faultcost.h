@@ -2,26 +2,17 @@
 // simulator's trace says it received.
 #pragma once
 
-#include <time.h>
-
 #include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "processcpu.h"
 #include "simprocess.h"  // CountInTrace
 
 namespace corvane::test {
 
 using Clock = std::chrono::steady_clock;
-
-// CPU time of the whole test process, all threads: the window's thread and
-// the worker that runs the exchange.
-inline double ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 struct Cost {
   double wallMs = 0;

@@ -266,7 +266,8 @@ TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSucc
   previous.TranSpace = 5;
   ASSERT_TRUE(profile.SaveProfile(previous));
   const QByteArray before = ProfileBytes();
-  const QStringList entriesBefore = QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+  const QStringList entriesBefore =
+      QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden);
   Open(Build::English);
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
@@ -284,48 +285,57 @@ TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSucc
             entriesBefore);
 }
 
-TEST_F(HostileProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
+// Something in the profile's way that the window cannot write past: planted
+// where `blocker` (the profile's folder) or `profilePath` belongs.
+struct UnwritableProfile {
+  const char* name;
+  std::function<void(const QString& blocker, const QString& profilePath)> plant;
+  std::function<bool(const QString& blocker, const QString& profilePath)> untouched;
+};
+
+class UnwritableProfileTest : public HostileProfileTest,
+                              public testing::WithParamInterface<UnwritableProfile> {};
+
+TEST_P(UnwritableProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
+  const UnwritableProfile& c = GetParam();
   const QString blocker = QFileInfo(profilePath).absolutePath();
-  struct Case {
-    const char* name;
-    std::function<void()> plant;
-    std::function<bool()> untouched;
-  };
-  const Case cases[] = {
-      {"a file where the directory belongs",
-       [&] {
-         QFile file(blocker);
-         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write("not a directory");
-       },
-       [&] {
-         QFile file(blocker);
-         return file.open(QIODevice::ReadOnly) && file.readAll() == "not a directory";
-       }},
-      {"a directory where the file belongs",
-       [&] { ASSERT_TRUE(QDir().mkpath(profilePath)); },
-       [&] { return QFileInfo(profilePath).isDir() && QDir(profilePath).isEmpty(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StartConverter({"--block", BlockHex(DistinctValues())});
-    c.plant();
-    Open(Build::English);
-    EXPECT_EQ(sheet->Config().TranSpace, 2);  // nothing to load: the defaults
-    Connect();
-    ASSERT_TRUE(sheet->Port().IsOpen());
-    Click(sheet->ReadButton());
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
-    EXPECT_EQ(Shown().TranSpace, 9);
-    EXPECT_TRUE(c.untouched());
-    TearDown();
-    sim.Stop();
-    boxes.texts.clear();
-    QDir(blocker).removeRecursively();
-    QFile::remove(blocker);
-  }
+  StartConverter({"--block", BlockHex(DistinctValues())});
+  c.plant(blocker, profilePath);
+  Open(Build::English);
+  EXPECT_EQ(sheet->Config().TranSpace, 2);  // nothing to load: the defaults
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Click(sheet->ReadButton());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  EXPECT_EQ(Shown().TranSpace, 9);
+  EXPECT_TRUE(c.untouched(blocker, profilePath));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileProfileTest, UnwritableProfileTest,
+    testing::Values(UnwritableProfile{"AFileWhereTheDirectoryBelongs",
+                                      [](const QString& blocker, const QString&) {
+                                        QFile file(blocker);
+                                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                        file.write("not a directory");
+                                      },
+                                      [](const QString& blocker, const QString&) {
+                                        QFile file(blocker);
+                                        return file.open(QIODevice::ReadOnly) &&
+                                               file.readAll() == "not a directory";
+                                      }},
+                    UnwritableProfile{"ADirectoryWhereTheFileBelongs",
+                                      [](const QString&, const QString& profilePath) {
+                                        ASSERT_TRUE(QDir().mkpath(profilePath));
+                                      },
+                                      [](const QString&, const QString& profilePath) {
+                                        return QFileInfo(profilePath).isDir() &&
+                                               QDir(profilePath).isEmpty();
+                                      }}),
+    [](const testing::TestParamInfo<UnwritableProfile>& info) {
+      return std::string(info.param.name);
+    });
 
 // Opens the writing end of a FIFO for a reader that has blocked on it for
 // longer than `patience`, so that a test that would hang fails instead.

@@ -8,9 +8,9 @@
 
 #include <QTest>
 #include <chrono>
-#include <thread>
 
 #include "faultcost.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 namespace corvane::test {
@@ -35,20 +35,6 @@ struct WindowFault {
 
 std::ostream& operator<<(std::ostream& os, const WindowFault& f) { return os << f.name; }
 
-// What the converter holds: every group differs from what the window shows
-// before the command.
-ConverterConfig ConverterValues() {
-  ConverterConfig c = FactoryConfig(Build::English);
-  c.SerialBaudrate = 9;
-  c.CanBaudrate = 0;
-  c.CanBTR0 = "4F";
-  c.CanBTR1 = "2E";
-  c.CanID = "00 00 01 23";
-  c.TranMode = 1;
-  c.TranSpace = 7;
-  return c;
-}
-
 // What an earlier successful exchange stored.
 ConverterConfig StoredValues() {
   ConverterConfig c = FactoryConfig(Build::English);
@@ -67,12 +53,13 @@ class WindowFaultTest : public WindowFixture, public testing::WithParamInterface
   // Waits for the converter's trace to show `count` frames of one kind: it
   // logs what it received a moment after the window sent it.
   int RequestsSeen(const std::string& frame, int count) {
-    const auto deadline = Clock::now() + 2s;
-    int seen = CountInTrace(sim.Stderr(), frame);
-    while (seen < count && Clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-      seen = CountInTrace(sim.Stderr(), frame);
-    }
+    int seen = 0;
+    WaitUntil(
+        [&] {
+          seen = CountInTrace(sim.Stderr(), frame);
+          return seen >= count;
+        },
+        2s);
     return seen;
   }
 };
@@ -80,7 +67,8 @@ class WindowFaultTest : public WindowFixture, public testing::WithParamInterface
 TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
   const WindowFault& f = GetParam();
   std::vector<std::string> args = f.simArgs;
-  args.insert(args.end(), {"--block", BlockHex(ConverterValues())});
+  // The converter holds values unlike the stored ones in every group.
+  args.insert(args.end(), {"--block", BlockHex(SimulatedConverterValues())});
   StartConverter(args);
   ASSERT_TRUE(profile.SaveProfile(StoredValues()));
   const QByteArray storedBefore = ProfileBytes();
@@ -123,12 +111,13 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
   } else if (read) {
     // What the converter held: after the write, what the window sent it.
     const ConverterConfig held =
-        f.command == Command::ReadAfterLateWrite ? shownBefore : ConverterValues();
+        f.command == Command::ReadAfterLateWrite ? shownBefore : SimulatedConverterValues();
     const ConverterConfig shown = Shown();
     EXPECT_EQ(shown.SerialBaudrate, held.SerialBaudrate);
     EXPECT_EQ(shown.CanBTR0, held.CanBTR0);
     EXPECT_EQ(shown.CanID, held.CanID);
-    EXPECT_TRUE(ProfileBytes().contains(QByteArray::fromStdString("CanBTR0=" + held.CanBTR0 + "\n")))
+    EXPECT_TRUE(
+        ProfileBytes().contains(QByteArray::fromStdString("CanBTR0=" + held.CanBTR0 + "\n")))
         << ProfileBytes().toStdString();
   }
 
@@ -141,7 +130,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
 
   // A healthy converter on COM1 now: connect and read as usual.
   sim.Stop();
-  StartConverter({"--block", BlockHex(ConverterValues())});
+  StartConverter({"--block", BlockHex(SimulatedConverterValues())});
   boxes.texts.clear();
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());

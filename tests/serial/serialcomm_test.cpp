@@ -14,11 +14,11 @@
 
 #include "backgroundprocess.h"
 #include "descriptorof.h"
+#include "deviceholders.h"
 #include "holderprocess.h"
-#include "portdiscovery.h"
 #include "portname.h"
 #include "portstate.h"
-#include "ptypair.h"
+#include "pseudoterminal.h"
 #include "scopedenv.h"
 #include "tempdir.h"
 #include "waituntil.h"
@@ -420,11 +420,9 @@ TEST_F(OwnershipTest, AnExclusiveFlagItDidNotSetIsNeitherPassedNorCleared) {
 // close, so that the next user's program is not locked out.
 TEST(LeftoverExclusiveFlagTest, IsTakenOverAndBackWhenNobodyHoldsTheTerminal) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root opens past an exclusive flag";
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string slave = ::ptsname(master);
+  const test::PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  const std::string slave = pty.SlavePath();
   {
     test::HolderProcess killed(slave, O_RDWR | O_NOCTTY, /*exclusive=*/true);
     ASSERT_TRUE(killed.Holding());
@@ -438,7 +436,6 @@ TEST(LeftoverExclusiveFlagTest, IsTakenOverAndBackWhenNobodyHoldsTheTerminal) {
   ASSERT_TRUE(port.Open(slave, 57600, 8, 0, 0, &error)) << error.what();
   port.Close();
   EXPECT_FALSE(test::ExclusiveFlag(slave));
-  ::close(master);
 }
 
 TEST(SerialErrorTest, ReadsWellForTheUser) {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ptypair.h"
+#include "pseudoterminal.h"
 #include "serialcomm.h"
 
 namespace corvane {

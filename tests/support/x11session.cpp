@@ -70,7 +70,8 @@ std::vector<std::uint32_t> Numbers(const std::string& text) {
   return numbers;
 }
 
-std::string Hex(std::uint32_t id) {
+// A window as wmctrl -i takes it: "0x1a00007".
+std::string WindowIdArgument(std::uint32_t id) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%x", id);
   return text;
@@ -220,7 +221,7 @@ bool X11Session::Click(int x, int y, int button) const {
 }
 
 bool X11Session::CloseByWindowManager(WindowId window) const {
-  return Run({"wmctrl", "-i", "-c", Hex(window)}).status == 0;
+  return Run({"wmctrl", "-i", "-c", WindowIdArgument(window)}).status == 0;
 }
 
 std::vector<std::string> X11Session::WmClass(WindowId window) const {

@@ -14,6 +14,7 @@
 
 #include "backgroundprocess.h"
 #include "clisim.h"
+#include "portrun.h"
 #include "portstate.h"
 #include "waituntil.h"
 
@@ -263,6 +264,35 @@ TEST_F(BatchStopTest, AStopSignalStartsNoFurtherPort) {
   EXPECT_EQ(cli.Output(), first + ": reading...\n");
   EXPECT_FALSE(Contains(m_sims[1]->Stderr(), kReadRequest)) << m_sims[1]->Stderr();
   for (const std::string& port : {first, second}) EXPECT_FALSE(fs::exists(test::LockPathOf(port)));
+}
+
+// A port that could not be closed, as a batch's summary line and status
+// say it: alone when the exchange went well, after the outcome otherwise.
+TEST(BatchSummaryTest, APortThatCouldNotBeClosedIsNamedAndFailsTheBatch) {
+  const std::string closing = "closing /dev/pts/3 failed: Bad file descriptor";
+  struct Case {
+    PortOutcome outcome;
+    std::string cause;
+    std::string text;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {PortOutcome::Ok, "", closing, kExitCommunication},
+      {PortOutcome::CommunicationError, "", "Communication Error!; " + closing, kExitCommunication},
+      {PortOutcome::NotConnected, "", "Device not connected!; " + closing, kExitCommunication},
+      {PortOutcome::Refused, "2 warnings", "nothing written: 2 warnings; " + closing, kExitUsage},
+  };
+  for (const Case& c : cases) {
+    PortRun run;
+    run.outcome = c.outcome;
+    run.cause = c.cause;
+    SCOPED_TRACE(run.OutcomeText());
+    const int closedStatus = run.ExitStatus();
+    run.closeFailure = closing;
+    EXPECT_EQ(run.ResultText(), c.text);
+    EXPECT_EQ(run.ExitStatus(), c.status);
+    EXPECT_GE(run.ExitStatus(), closedStatus) << "a failed close never makes a run better";
+  }
 }
 
 }  // namespace

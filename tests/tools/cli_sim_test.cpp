@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "clisim.h"
-#include "portdiscovery.h"
+#include "descriptorof.h"
+#include "deviceholders.h"
 #include "portstate.h"
 #include "serialcomm.h"
 
@@ -185,6 +187,46 @@ TEST_F(CliSimTest, UnreadableLockFileMakesThePortBusy) {
                        lock + "'\n");
   std::filesystem::remove(lock);
   EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk);
+}
+
+// Standard output that takes the port's descriptor from under the channel
+// the first time the command flushes what it printed, as a fault of the
+// system would: the exchange is over by then, and the channel's close
+// fails for real.
+class PortPullingOutput : public std::stringbuf {
+ public:
+  explicit PortPullingOutput(std::string device) : m_device(std::move(device)) {}
+  bool Pulled() const { return m_pulled; }
+
+ protected:
+  int sync() override {
+    if (!m_pulled) {
+      const int fd = test::DescriptorOf(m_device);
+      m_pulled = fd >= 0 && ::close(fd) == 0;
+    }
+    return std::stringbuf::sync();
+  }
+
+ private:
+  std::string m_device;
+  bool m_pulled = false;
+};
+
+TEST_F(CliSimTest, AFailedCloseIsReportedAndFailsAnExchangeThatWentWell) {
+  const std::string port = StartSim({"--block", kOtherBlock});
+  PortPullingOutput pulling(port);
+  std::ostream out(&pulling);
+  std::ostringstream err;
+  std::istringstream in;
+  const int code =
+      RunCli({"read", "--port", port}, {out, err, in}, {&m_map, m_roots, m_locks.Path()});
+  ASSERT_TRUE(pulling.Pulled());
+  EXPECT_EQ(pulling.str(), RecordOf(kOtherBlock)) << "the record was read and printed";
+  EXPECT_EQ(err.str(), "corvane-cli: closing " + port + " failed: Bad file descriptor\n");
+  EXPECT_EQ(code, kExitCommunication);
+  EXPECT_FALSE(std::filesystem::exists(test::LockPathOf(port, m_locks.Path())))
+      << "the lock file goes even so";
+  EXPECT_EQ(Cli({"read", "--port", port}).code, kExitOk) << "and the port opens again";
 }
 
 // A busy USB adapter on a machine where ModemManager runs: the advice says

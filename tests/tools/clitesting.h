@@ -3,8 +3,6 @@
 // program itself run from a shell.
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "pseudoterminal.h"
 #include "scopedenv.h"
 #include "tempdir.h"
 
@@ -39,29 +38,6 @@ inline CliRun RunCliWith(const std::vector<std::string>& args, const CliEnvironm
 inline CliRun RunCliPlain(const std::vector<std::string>& args, const std::string& input = {}) {
   return RunCliWith(args, {}, input);
 }
-
-// A pseudo-terminal whose master this object holds; the slave is a real
-// terminal device nobody has opened yet.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
-    if (const char* name = ::ptsname(m_master)) m_slave = name;
-  }
-  ~PseudoTerminal() {
-    if (m_master >= 0) ::close(m_master);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  bool Ok() const { return !m_slave.empty(); }
-  const std::string& SlavePath() const { return m_slave; }
-
- private:
-  int m_master = -1;
-  std::string m_slave;
-};
 
 struct ShellRun {
   int status;          // exit status; -1 when the shell did not end normally

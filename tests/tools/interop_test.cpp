@@ -14,8 +14,8 @@
 
 #include "backgroundprocess.h"
 #include "clitesting.h"
+#include "deviceholders.h"
 #include "lockreaders.h"
-#include "portdiscovery.h"
 #include "portlock.h"
 #include "portstate.h"
 #include "simprocess.h"

@@ -2,18 +2,18 @@
 // holds, one that cannot be opened for each reason there is, and an adapter
 // pulled out while connected and plugged back in behind the same COM name.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QTest>
 #include <filesystem>
 
 #include "backgroundprocess.h"
+#include "deviceholders.h"
 #include "lockreaders.h"
 #include "openfailuretext.h"
-#include "portdiscovery.h"
 #include "portlock.h"
 #include "portstate.h"
+#include "processcpu.h"
 #include "tempdir.h"
 #include "waituntil.h"
 #include "windowtesting.h"
@@ -23,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LockPathOf;
+using test::ProcessCpuMs;
 using test::SimProcess;
-
-double ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 class PortOwnershipTest : public test::WindowFixture {
  protected:

@@ -7,7 +7,7 @@
 
 #include "cli.h"
 #include "clioptions.h"
-#include "serialerror.h"
+#include "portmaplookup.h"
 
 namespace corvane {
 

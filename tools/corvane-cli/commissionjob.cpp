@@ -9,6 +9,7 @@
 #include "configframe.h"
 #include "fdwait.h"
 #include "portdiagnostics.h"
+#include "portdiscovery.h"
 #include "serialcomm.h"
 
 namespace corvane {

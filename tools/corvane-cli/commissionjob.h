@@ -11,7 +11,6 @@
 
 #include "clicommand.h"
 #include "parameterblock.h"
-#include "portdiscovery.h"
 #include "usbidentity.h"
 #include "writeplan.h"
 

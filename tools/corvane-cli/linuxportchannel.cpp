@@ -20,9 +20,12 @@ OpenedPort OpenCliPort(const CommandContext& c, const PortAccess& access, const 
   SerialError error;
   if (!channel->Open(port, baudRate, 8, 0, 0, &error)) {
     return {nullptr,
-            DescribeOpenFailure(DiagnoseOpenFailure(error, resolved, c.environment.deviceRoots))};
+            DescribeOpenFailure(DiagnoseOpenFailure(error, resolved, c.environment.deviceRoots)),
+            {}};
   }
-  return {std::move(channel), {}};
+  CSerialComm& serial = *channel;
+  const std::string device = serial.DevicePath();
+  return {std::move(channel), {}, [&serial, device] { return CloseReporting(serial, device); }};
 }
 
 }  // namespace corvane

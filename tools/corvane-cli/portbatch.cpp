@@ -18,7 +18,8 @@
 namespace corvane {
 namespace {
 
-// The messages of one port alone, as the tool has always printed them.
+// The messages of one port alone, as the tool has always printed them,
+// then a close that failed.
 void PrintSingleOutcome(std::ostream& err, const PortRun& run) {
   switch (run.outcome) {
     case PortOutcome::Ok:
@@ -32,12 +33,13 @@ void PrintSingleOutcome(std::ostream& err, const PortRun& run) {
       if (!run.cause.empty()) err << "corvane-cli: " << run.cause << "\n";
       break;
     case PortOutcome::NotConnected:
-      err << run.ResultText() << "\n";
+      err << run.OutcomeText() << "\n";
       break;
     case PortOutcome::Refused:
-      err << "corvane-cli: " << run.ResultText() << "\n";
+      err << "corvane-cli: " << run.OutcomeText() << "\n";
       break;
   }
+  if (!run.closeFailure.empty()) err << "corvane-cli: " << run.closeFailure << "\n";
 }
 
 // What identifies the device behind a port: two names for one device are

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "bytechannel.h"
 #include "clicommand.h"
 #include "portname.h"
+#include "serialerror.h"
 
 namespace corvane {
 
@@ -31,13 +33,30 @@ ResolvedPort ResolveCliPort(const std::string& port, const PortMapLookup& lookup
 struct OpenedPort {
   std::unique_ptr<ByteChannel> channel;  // null when the port could not be opened
   std::string failure;                   // then the device and why, in a line a user can act on
+  // Closes `channel` (on Linux its lock file goes too) and says why that
+  // failed, in a line a user can act on; empty when it closed. Set with
+  // `channel`. Destroying the channel instead closes it without a word.
+  std::function<std::string()> close;
 };
 
+// The close of OpenedPort for a platform's serial channel open on `device`,
+// whose Close() throws SerialError: "closing DEVICE failed: REASON", or
+// empty.
+template <class SerialChannel>
+std::string CloseReporting(SerialChannel& channel, const std::string& device) {
+  try {
+    channel.Close();
+  } catch (const SerialError& error) {
+    return "closing " + device + " failed: " + error.code().message();
+  }
+  return {};
+}
+
 // Opens `port` (resolved by ResolveCliPort) at `baudRate`, 8 data bits, no
-// parity, one stop bit, for one exchange; destroying the channel closes
-// it. On Linux the port is held under its lock file, and once
-// `access.stopFd` is readable every wait on it ends at once. Warnings about
-// the port, in whole lines, go to `warnings` (this port's error stream).
+// parity, one stop bit, for one exchange; OpenedPort::close closes it. On
+// Linux the port is held under its lock file, and once `access.stopFd` is
+// readable every wait on it ends at once. Warnings about the port, in whole
+// lines, go to `warnings` (this port's error stream).
 OpenedPort OpenCliPort(const CommandContext& c, const PortAccess& access, const std::string& port,
                        const ResolvedPort& resolved, std::uint32_t baudRate,
                        std::ostream& warnings);

@@ -6,6 +6,7 @@
 
 #include "clicommand.h"
 #include "portdiagnostics.h"
+#include "portdiscovery.h"
 #include "portmapstore.h"
 #include "portname.h"
 

@@ -15,7 +15,7 @@ std::string PortRun::Label() const {
   return port + " (" + resolved.device + ")";
 }
 
-std::string PortRun::ResultText() const {
+std::string PortRun::OutcomeText() const {
   switch (outcome) {
     case PortOutcome::Ok:
       return "ok";
@@ -33,10 +33,16 @@ std::string PortRun::ResultText() const {
   return {};
 }
 
+std::string PortRun::ResultText() const {
+  if (closeFailure.empty()) return OutcomeText();
+  if (outcome == PortOutcome::Ok) return closeFailure;
+  return OutcomeText() + "; " + closeFailure;
+}
+
 int PortRun::ExitStatus() const {
   switch (outcome) {
     case PortOutcome::Ok:
-      return kExitOk;
+      return closeFailure.empty() ? kExitOk : kExitCommunication;
     case PortOutcome::CommunicationError:
     case PortOutcome::NotConnected:
     case PortOutcome::Differs:
@@ -74,17 +80,22 @@ PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::
     run.cause = opened.failure;
     return run;
   }
-  TracingChannel tracing(*opened.channel, trace.stream, trace.prefix);
-  ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
-  ConverterConfig config;
-  ConfigProtocol protocol(link, config);
-  if (probe && !protocol.ProbeDevice(c.options.model)) {
-    run.outcome = PortOutcome::NotConnected;
-    return run;
+  {
+    TracingChannel tracing(*opened.channel, trace.stream, trace.prefix);
+    ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
+    ConverterConfig config;
+    ConfigProtocol protocol(link, config);
+    if (probe && !protocol.ProbeDevice(c.options.model)) {
+      run.outcome = PortOutcome::NotConnected;
+    } else {
+      ExchangeOutcome outcome = exchange(protocol, config);
+      run.outcome = outcome.outcome;
+      run.cause = std::move(outcome.cause);
+    }
   }
-  ExchangeOutcome outcome = exchange(protocol, config);
-  run.outcome = outcome.outcome;
-  run.cause = std::move(outcome.cause);
+  // A close that fails is the user's to know of: the last bytes may not
+  // have reached the converter, or the port may stay held.
+  run.closeFailure = opened.close();
   return run;
 }
 

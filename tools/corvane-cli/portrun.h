@@ -30,6 +30,9 @@ struct PortRun {
   // InvalidPort: the device and why (portdiagnostics.h); the other
   // failures: what went wrong beyond the outcome itself, may be empty.
   std::string cause;
+  // Why the port could not be closed once open ("closing DEVICE failed:
+  // REASON"); empty when it closed or never opened.
+  std::string closeFailure;
 
   // "COM1 (/dev/pts/3)" for a COM name on Linux, the name itself for a
   // path and on Windows.
@@ -37,7 +40,12 @@ struct PortRun {
   // "ok", "Communication Error!", "Device not connected!" or
   // "Invalid serial port! " followed by the cause; "nothing written: " or
   // "verify: " followed by the cause.
+  std::string OutcomeText() const;
+  // OutcomeText, and a close that failed after "; "; that alone in place
+  // of "ok".
   std::string ResultText() const;
+  // The outcome's status; kExitCommunication for an exchange that went
+  // well on a port that then could not be closed.
   int ExitStatus() const;
 };
 
@@ -74,8 +82,9 @@ struct PortTrace {
 
 // Opens `port` (resolved through `access.lookup`; portchannel.h), runs the
 // connect probe when `probe` is set, then `exchange`; closes the port (and
-// on Linux removes its lock file) before it returns. With --trace every frame goes to `trace`.
-// Prints nothing else: what to say about the outcome is the caller's. Once
+// on Linux removes its lock file) before it returns, keeping what a failed
+// close said. With --trace every frame goes to `trace`. Prints nothing
+// else: what to say about the outcome is the caller's. Once
 // `access.stopFd` is readable every wait on the port ends at once, so the
 // exchange fails quickly; the caller, which holds the stop signals back,
 // decides what then happens.

@@ -47,15 +47,20 @@ OpenedPort OpenCliPort(const CommandContext&, const PortAccess&, const std::stri
                        const ResolvedPort& resolved, std::uint32_t baudRate,
                        std::ostream& warnings) {
   if (resolved.source == PortSource::NoPort) {
-    return {nullptr, port + ": names no port" + kDash + "the ports are COM1 to COM" +
-                         std::to_string(kLastWindowsCom) + " (or \\\\.\\COMn)"};
+    return {nullptr,
+            port + ": names no port" + kDash + "the ports are COM1 to COM" +
+                std::to_string(kLastWindowsCom) + " (or \\\\.\\COMn)",
+            {}};
   }
   WarnAboutLinuxVariable(warnings, resolved);
   auto channel = std::make_unique<Win32SerialComm>();
   SerialError error;
   if (!channel->Open(resolved.device, baudRate, 8, NOPARITY, ONESTOPBIT, &error))
-    return {nullptr, port + ": " + error.code().message() + Advice(error.OsError())};
-  return {std::move(channel), {}};
+    return {nullptr, port + ": " + error.code().message() + Advice(error.OsError()), {}};
+  Win32SerialComm& serial = *channel;
+  return {std::move(channel), {}, [&serial, device = resolved.device] {
+            return CloseReporting(serial, device);
+          }};
 }
 
 }  // namespace corvane

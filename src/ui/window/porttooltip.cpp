@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "portdiscovery.h"
+#include "deviceaccess.h"
 #include "portname.h"
 
 namespace corvane {
@@ -30,7 +30,8 @@ QString PortToolTip(int comNumber, const PortMapLookup& portMap, bool goneWhileO
                "corvane::CCORVANEDlg",
                "gone while connected: Disconnect, plug the adapter back in and Connect");
   } else if (!InspectDevice(port.device).exists) {
-    tip += QStringLiteral(" - ") + QCoreApplication::translate("corvane::CCORVANEDlg", "not present");
+    tip +=
+        QStringLiteral(" - ") + QCoreApplication::translate("corvane::CCORVANEDlg", "not present");
   }
   return tip;
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "serialerror.h"
+#include "portmaplookup.h"
 
 namespace corvane {
 

@@ -1,6 +1,9 @@
-// A pseudo-terminal for the channel to open: the test plays the converter
-// on the master side and keeps a descriptor of its own on the terminal to
-// look at its attributes.
+// Pseudo-terminals for tests that need a real terminal device where a
+// converter's serial port would be. PseudoTerminal holds only the master:
+// its slave is a terminal nobody has opened yet, for code that looks at
+// devices or opens them itself. PtyPair also keeps a descriptor of the
+// test's own on the slave, plays the converter on the master side and
+// looks at what the channel sent.
 #pragma once
 
 #include <fcntl.h>
@@ -8,7 +11,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,18 +18,41 @@
 
 namespace corvane::test {
 
-class PtyPair {
+class PseudoTerminal {
  public:
-  PtyPair() {
+  PseudoTerminal() {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char name[128] = {};
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-        ::ptsname_r(m_master, name, sizeof name) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    m_slavePath = name;
-    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_slave < 0) throw std::runtime_error("cannot open " + m_slavePath);
+        ::ptsname_r(m_master, name, sizeof name) != 0)
+      return;
+    m_slave = name;
+  }
+  ~PseudoTerminal() { CloseMaster(); }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool Ok() const { return !m_slave.empty(); }
+  const std::string& SlavePath() const { return m_slave; }
+  int Master() const { return m_master; }
+
+  // The converter goes away: whoever has the slave open sees a hang-up.
+  void CloseMaster() {
+    if (m_master >= 0) ::close(m_master);
+    m_master = -1;
+  }
+
+ private:
+  int m_master = -1;
+  std::string m_slave;
+};
+
+class PtyPair {
+ public:
+  PtyPair() {
+    if (!m_pty.Ok()) throw std::runtime_error("no pseudo-terminal");
+    m_slave = ::open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_slave < 0) throw std::runtime_error("cannot open " + m_pty.SlavePath());
   }
   ~PtyPair() {
     CloseMaster();
@@ -36,21 +61,18 @@ class PtyPair {
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;
 
-  const std::string& SlavePath() const { return m_slavePath; }
-  int Master() const { return m_master; }
+  const std::string& SlavePath() const { return m_pty.SlavePath(); }
+  int Master() const { return m_pty.Master(); }
   // The test's own descriptor on the terminal the channel opens.
   int Slave() const { return m_slave; }
 
   // The converter goes away: the channel's side sees a hang-up.
-  void CloseMaster() {
-    if (m_master >= 0) ::close(m_master);
-    m_master = -1;
-  }
+  void CloseMaster() { m_pty.CloseMaster(); }
 
   // The converter sends bytes; returns once they can be read on the
   // terminal, so a read that follows finds them waiting.
   void Send(const std::vector<std::uint8_t>& bytes) const {
-    if (::write(m_master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    if (::write(Master(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       throw std::runtime_error("short write on the master");
     }
     pollfd input{m_slave, POLLIN, 0};
@@ -76,10 +98,10 @@ class PtyPair {
   std::vector<std::uint8_t> Receive(std::size_t count) const {
     std::vector<std::uint8_t> bytes;
     while (bytes.size() < count) {
-      pollfd output{m_master, POLLIN, 0};
+      pollfd output{Master(), POLLIN, 0};
       if (::poll(&output, 1, 2000) <= 0) break;
       std::uint8_t chunk[256];
-      const ssize_t got = ::read(m_master, chunk, sizeof chunk);
+      const ssize_t got = ::read(Master(), chunk, sizeof chunk);
       if (got <= 0) break;
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
@@ -87,9 +109,8 @@ class PtyPair {
   }
 
  private:
-  int m_master = -1;
+  PseudoTerminal m_pty;
   int m_slave = -1;
-  std::string m_slavePath;
 };
 
 }  // namespace corvane::test
