@@ -62,7 +62,8 @@ class OpenFailureWords {
   // "minicom (PID 4242), picocom (PID 4250)".
   static QString Holders(const std::vector<DeviceHolder>& holders) {
     QStringList named;
-    for (const DeviceHolder& h : holders) named << tr("%1 (PID %2)").arg(FromStd(h.command)).arg(h.pid);
+    for (const DeviceHolder& h : holders)
+      named << tr("%1 (PID %2)").arg(FromStd(h.command)).arg(h.pid);
     return named.join(tr(", "));
   }
 
