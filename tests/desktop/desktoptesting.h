@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "windowtesting.h"
@@ -47,29 +49,16 @@ class AnsweredBoxes final : public MessageBoxes {
  protected:
   void Present(const QString& caption, const QString& text, MessageIcon icon,
                QWidget* parent) override {
-    bool answered = false;
-    int polls = 0;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (answered || !box) return;
-      if (++polls > 1200) {  // a minute without the focus: give up on it
-        ADD_FAILURE() << "the box never had the focus: " << text.toStdString();
-        answered = true;
-        box->reject();
-        return;
-      }
-      if (!box->isActiveWindow()) return;
-      answered = true;
-      QAbstractButton* ok = box->button(QMessageBox::Ok);
-      shown.push_back({box->windowTitle(), box->text(), ok ? ok->text() : QString(),
-                       Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
-                                          "_NET_WM_STATE_MODAL"),
-                       box->parentWidget()});
-      Desktop().Key("Return");
-    });
-    poll.start();
+    AnswerOnceFocused(
+        poll, "the box never had the focus: " + text.toStdString(), [&](QMessageBox* box) {
+          QAbstractButton* ok = box->button(QMessageBox::Ok);
+          shown.push_back({box->windowTitle(), box->text(), ok ? ok->text() : QString(),
+                           Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
+                                              "_NET_WM_STATE_MODAL"),
+                           box->parentWidget()});
+          Desktop().Key("Return");
+        });
     m_real.Show(caption, text, icon, parent);
   }
 
@@ -88,21 +77,9 @@ class AnsweredBoxes final : public MessageBoxes {
 
  protected:
   Answer PresentQuestion(const Question& question, QWidget* parent) override {
-    bool answered = false;
-    int polls = 0;
     QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (answered || !box) return;
-      if (++polls > 1200) {
-        ADD_FAILURE() << "the question never had the focus: " << question.text.toStdString();
-        answered = true;
-        box->reject();
-        return;
-      }
-      if (!box->isActiveWindow()) return;
-      answered = true;
+    const std::string never = "the question never had the focus: " + question.text.toStdString();
+    AnswerOnceFocused(poll, never, [&](QMessageBox* box) {
       AskedBox seen{box->windowTitle(),
                     box->text(),
                     {},
@@ -125,11 +102,39 @@ class AnsweredBoxes final : public MessageBoxes {
       const QPoint at = button->mapToGlobal(button->rect().center());
       Desktop().Click(at.x(), at.y());
     });
-    poll.start();
     return m_real.Ask(question, parent);
   }
 
  private:
+  // Starts `poll`, which hands the modal message box to `respond` once, as
+  // soon as the window manager has given it the focus. The box's own event
+  // loop runs the polls; a minute without the focus fails the test with
+  // `neverFocused` and rejects the box.
+  static void AnswerOnceFocused(QTimer& poll, std::string neverFocused,
+                                std::function<void(QMessageBox*)> respond) {
+    struct State {
+      bool answered = false;
+      int polls = 0;
+    };
+    auto state = std::make_shared<State>();
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout,
+                     [state, neverFocused = std::move(neverFocused), respond = std::move(respond)] {
+                       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (state->answered || !box) return;
+                       if (++state->polls > 1200) {
+                         ADD_FAILURE() << neverFocused;
+                         state->answered = true;
+                         box->reject();
+                         return;
+                       }
+                       if (!box->isActiveWindow()) return;
+                       state->answered = true;
+                       respond(box);
+                     });
+    poll.start();
+  }
+
   QtMessageBoxes m_real;
 };
 
