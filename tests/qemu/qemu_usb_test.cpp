@@ -37,13 +37,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::kWriteRequestTrace;
 using test::SimProcess;
 
 // What every converter gets: a patch, so that the block written depends on
 // what the converter held.
 constexpr const char* kLine3 = "[CORVANE]\nTranSpace=5\nCanID=00 00 01 23\n";
-constexpr const char* kReadRequest = "rx F7 F8 03 01 AA A7";
-constexpr const char* kWriteRequest = "rx F7 F8 01 1C";
 constexpr const char* kUdevRules = "/usr/lib/udev/rules.d";
 constexpr const char* kModules[] = {"usb-common", "usbcore",   "xhci-hcd",
                                     "xhci-pci",   "usbserial", "ftdi_sio"};
@@ -292,7 +291,8 @@ void UsbSession::Run() {
   // One pulled while its write is under way...
   auto plugged = Clock::now();
   if (!Plug(pulled)) return;
-  if (!test::WaitUntil([&] { return test::Contains(pulled.sim.Stderr(), kWriteRequest); }, 180s)) {
+  if (!test::WaitUntil([&] { return test::Contains(pulled.sim.Stderr(), kWriteRequestTrace); },
+                       180s)) {
     error = "the write request never reached the converter to be pulled";
     return;
   }

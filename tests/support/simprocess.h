@@ -75,6 +75,11 @@ std::optional<long long> FirstInTrace(const std::vector<TraceLine>& trace,
 // stamps it.
 long long MonotonicMs();
 
+// The --trace lines of the requests the tool sends: a read, and the start
+// of a write (its block follows).
+inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
+inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";
+
 // How many frames of one kind a simulator's --trace shows ("rx F7 F8 03").
 inline int CountInTrace(const std::string& trace, const std::string& frame) {
   int count = 0;

@@ -26,11 +26,11 @@ using namespace std::chrono_literals;
 using test::CliRun;
 using test::CliSimTest;
 using test::Contains;
+using test::kReadRequestTrace;
 using test::Lines;
 using test::RecordOf;
 using test::SimProcess;
 
-constexpr const char* kReadRequest = "rx F7 F8 03 01 AA A7";
 constexpr const char* kReadReply = "tx F7 F8 03 1C";
 
 // The blocks the converters of a batch hold, so that each section of `read`
@@ -51,7 +51,7 @@ struct Span {
 
 Span ReadSpan(const SimProcess& sim) {
   const std::vector<test::TraceLine> trace = test::ParseTrace(sim.Stderr());
-  const std::optional<long long> begin = test::FirstInTrace(trace, kReadRequest);
+  const std::optional<long long> begin = test::FirstInTrace(trace, kReadRequestTrace);
   const std::optional<long long> end = test::FirstInTrace(trace, kReadReply);
   EXPECT_TRUE(begin && end) << sim.Stderr();
   return {begin.value_or(0), end.value_or(0)};
@@ -184,7 +184,7 @@ TEST_F(CliBatchTest, TwoNamesOfOneDeviceRunOneAfterTheOther) {
   // read notes the COM port it read from
   first.replace(first.find("ConfigPort=0"), 12, "ConfigPort=2");
   EXPECT_EQ(r.out, "; COM3\n" + first + "\n; " + sim.PtyPath() + "\n" + record);
-  EXPECT_EQ(test::CountInTrace(sim.Stderr(), kReadRequest), 2) << sim.Stderr();
+  EXPECT_EQ(test::CountInTrace(sim.Stderr(), kReadRequestTrace), 2) << sim.Stderr();
   const std::vector<std::string> lines = Lines(r.err);
   EXPECT_EQ(lines.back(), "  " + sim.PtyPath() + ": ok") << r.err;
 }
@@ -233,7 +233,8 @@ TEST_F(BatchStopTest, AStopSignalEndsEveryPortAndFreesThemAll) {
     ASSERT_TRUE(cli.Start(argv, {"XDG_CONFIG_HOME=" + m_config.Path()})) << cli.Error();
     // Every port is waiting on its converter.
     for (const auto& sim : m_sims) {
-      ASSERT_TRUE(test::WaitUntil([&] { return Contains(sim->Stderr(), kReadRequest); }, 5000ms))
+      ASSERT_TRUE(
+          test::WaitUntil([&] { return Contains(sim->Stderr(), kReadRequestTrace); }, 5000ms))
           << cli.Output();
       ASSERT_TRUE(fs::exists(test::LockPathOf(sim->PtyPath())));
     }
@@ -257,12 +258,13 @@ TEST_F(BatchStopTest, AStopSignalStartsNoFurtherPort) {
       cli.Start({CORVANE_CLI_PATH, "read", "--jobs", "1", "--port", first, "--port", second},
                 {"XDG_CONFIG_HOME=" + m_config.Path()}))
       << cli.Error();
-  ASSERT_TRUE(test::WaitUntil([&] { return Contains(m_sims[0]->Stderr(), kReadRequest); }, 5000ms))
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return Contains(m_sims[0]->Stderr(), kReadRequestTrace); }, 5000ms))
       << cli.Output();
   cli.Signal(SIGINT);
   EXPECT_EQ(cli.WaitForExit(5s), 128 + SIGINT) << cli.Output();
   EXPECT_EQ(cli.Output(), first + ": reading...\n");
-  EXPECT_FALSE(Contains(m_sims[1]->Stderr(), kReadRequest)) << m_sims[1]->Stderr();
+  EXPECT_FALSE(Contains(m_sims[1]->Stderr(), kReadRequestTrace)) << m_sims[1]->Stderr();
   for (const std::string& port : {first, second}) EXPECT_FALSE(fs::exists(test::LockPathOf(port)));
 }
 

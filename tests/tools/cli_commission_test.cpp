@@ -37,13 +37,13 @@ using namespace std::chrono_literals;
 using test::CliRun;
 using test::CliSimTest;
 using test::Contains;
+using test::kReadRequestTrace;
+using test::kWriteRequestTrace;
 using test::Lines;
 using test::RecordOf;
 using test::SimProcess;
 using test::WaitUntil;
 
-constexpr const char* kReadRequest = "rx F7 F8 03 01 AA A7";
-constexpr const char* kWriteRequest = "rx F7 F8 01 1C";
 constexpr const char* kPatch = "[CORVANE]\nTranSpace=5\nCanID=00 00 01 23\n";
 const std::string kReportHeader = CommissionReportHeader();
 
@@ -281,7 +281,7 @@ TEST_F(CommissionTest, DevicesPresentAtTheStartAreLeftAloneUnlessAsked) {
     Plug("ttyUSB1", arriving);
     EXPECT_EQ(run->Wait(), kExitOk) << run->Err();
     EXPECT_TRUE(Contains(run->Out(), "ttyUSB1: written and verified")) << run->Out();
-    EXPECT_FALSE(Contains(present.Stderr(), kReadRequest)) << present.Stderr();
+    EXPECT_FALSE(Contains(present.Stderr(), kReadRequestTrace)) << present.Stderr();
   }
   const auto run = Commission({"--count", "2", "--include-present"});
   EXPECT_EQ(run->Wait(), kExitOk) << run->Err();
@@ -304,8 +304,8 @@ TEST_F(CommissionTest, AdaptersPluggedInTogetherAreWorkedAtOnce) {
   std::vector<long long> reads;
   for (const SimProcess* sim : sims) {
     const std::vector<test::TraceLine> trace = test::ParseTrace(sim->Stderr());
-    reads.push_back(test::FirstInTrace(trace, kReadRequest).value_or(-1));
-    firstWrite = std::min(firstWrite, test::FirstInTrace(trace, kWriteRequest).value_or(-1));
+    reads.push_back(test::FirstInTrace(trace, kReadRequestTrace).value_or(-1));
+    firstWrite = std::min(firstWrite, test::FirstInTrace(trace, kWriteRequestTrace).value_or(-1));
   }
   for (const long long read : reads) {
     EXPECT_GE(read, 0);
@@ -323,7 +323,7 @@ TEST_F(CommissionTest, WaitsForUdevThenNamesTheAdapterByIdWithItsUsbNumbers) {
   const std::string device = Plug("ttyUSB0", sim);
 
   // udev has not set the device up yet: the tool waits for it.
-  EXPECT_FALSE(WaitUntil([&] { return Contains(sim.Stderr(), kReadRequest); }, 300ms))
+  EXPECT_FALSE(WaitUntil([&] { return Contains(sim.Stderr(), kReadRequestTrace); }, 300ms))
       << "opened before udev was done with it";
   // What udev makes: the stable name, then its record of the device; the
   // kernel's sysfs has the USB device above the tty.
@@ -363,7 +363,7 @@ TEST_F(CommissionTest, PulledDuringTheWriteIsAFailedRowAndWorkedAgainWhenPlugged
   const auto run = Commission({"--count", "2", "--report", m_report});
   ASSERT_TRUE(run->WaitUntilWatching()) << run->Err();
   Plug("ttyUSB0", *pulled);
-  ASSERT_TRUE(WaitUntil([&] { return Contains(pulled->Stderr(), kWriteRequest); }, 10000ms))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(pulled->Stderr(), kWriteRequestTrace); }, 10000ms))
       << pulled->Stderr() << run->Err();
   Pull("ttyUSB0");
   pulled->Stop();  // the adapter and the terminal behind it are gone
@@ -416,7 +416,7 @@ TEST_F(CommissionTest, ABusyAdapterIsTriedAgainForThreeSeconds) {
                                        (m_dir / "dev/ttyUSB1") +
                                        " is busy: another program has it open ("))
       << run->Out();
-  EXPECT_FALSE(Contains(held.Stderr(), kReadRequest));
+  EXPECT_FALSE(Contains(held.Stderr(), kReadRequestTrace));
 }
 
 TEST_F(CommissionTest, AConverterThatDoesNotAnswerOrKeepTheBlockIsAFailedRow) {
@@ -530,7 +530,7 @@ TEST_F(CommissionStopTest, CtrlCEndsTheExchangeUnderWayFreesThePortAndSumsUp) {
   SimProcess& silent = StartSim({"--silent"});
   const auto cli = StartCommission();
   m_dir.Link("watched/line-a", silent.PtyPath());
-  ASSERT_TRUE(WaitUntil([&] { return Contains(silent.Stderr(), kReadRequest); }, 5000ms))
+  ASSERT_TRUE(WaitUntil([&] { return Contains(silent.Stderr(), kReadRequestTrace); }, 5000ms))
       << cli->Output();
   ASSERT_TRUE(fs::exists(test::LockPathOf(silent.PtyPath())));
 

@@ -37,7 +37,7 @@ using test::LockPathOf;
 using test::SimProcess;
 using test::WaitUntil;
 
-const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
+using test::kReadRequestTrace;
 
 class PortSharingTest : public testing::Test {
  protected:

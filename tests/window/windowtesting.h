@@ -257,7 +257,4 @@ inline QString ReadSucceeded(Build build) {
                                  : QStringLiteral("读配置成功！");
 }
 
-inline const std::string kReadRequestTrace = "rx F7 F8 03 01 AA A7";
-inline const std::string kWriteRequestTrace = "rx F7 F8 01 1C";
-
 }  // namespace corvane::test
