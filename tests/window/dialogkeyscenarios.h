@@ -326,6 +326,7 @@ struct DialogKeyCase {
   const char* name;
   Build build;
   Focus focus;
+  bool byFocus;  // the scenario runs with the focus moved both ways
 };
 
 inline std::vector<DialogKeyCase> DialogKeyCases() {
@@ -350,10 +351,10 @@ inline std::vector<DialogKeyCase> DialogKeyCases() {
   for (const Row& row : rows) {
     for (Build build : {Build::English, Build::Chinese}) {
       if (row.byFocus) {
-        cases.push_back({row.scenario, row.name, build, Focus::Click});
-        cases.push_back({row.scenario, row.name, build, Focus::Tab});
+        cases.push_back({row.scenario, row.name, build, Focus::Click, true});
+        cases.push_back({row.scenario, row.name, build, Focus::Tab, true});
       } else {
-        cases.push_back({row.scenario, row.name, build, Focus::Tab});
+        cases.push_back({row.scenario, row.name, build, Focus::Tab, false});
       }
     }
   }
@@ -362,12 +363,8 @@ inline std::vector<DialogKeyCase> DialogKeyCases() {
 
 inline std::string DialogKeyCaseName(const testing::TestParamInfo<DialogKeyCase>& info) {
   const DialogKeyCase& c = info.param;
-  using S = DialogKeyCase::Scenario;
-  const bool byFocus = c.scenario == S::EnterPressesTheFocusedButton ||
-                       c.scenario == S::EnterAndEscElsewhereRunDefaultAndRead ||
-                       c.scenario == S::DeviceBarIgnoresEnterAndEscAwayFromItsButton;
   return std::string(c.name) + (c.build == Build::English ? "_English" : "_Chinese") +
-         (byFocus ? (c.focus == Focus::Click ? "ByClick" : "ByTab") : "");
+         (c.byFocus ? (c.focus == Focus::Click ? "ByClick" : "ByTab") : "");
 }
 
 inline void PrintTo(const DialogKeyCase& c, std::ostream* out) {
