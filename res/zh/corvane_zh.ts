@@ -492,6 +492,30 @@
         <translation>是一个目录</translation>
     </message>
     <message>
+        <source>is a %1, not a regular file</source>
+        <translation>是%1，不是普通文件</translation>
+    </message>
+    <message>
+        <source>FIFO</source>
+        <translation>命名管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>character device</source>
+        <translation>字符设备</translation>
+    </message>
+    <message>
+        <source>block device</source>
+        <translation>块设备</translation>
+    </message>
+    <message>
+        <source>socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>special file</source>
+        <translation>特殊文件</translation>
+    </message>
+    <message>
         <source>a configuration file</source>
         <translation>配置文件</translation>
     </message>

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <optional>
 
 #include "configfilerules.h"
 #include "uniquefd.h"
@@ -18,11 +19,12 @@ constexpr const char* kLimitText = "at most 1 MiB (a configuration takes a few h
 
 // The file's bytes as they are: Windows' C runtime would otherwise turn
 // CRLF into LF and stop at the first Ctrl-Z, and the reader handles both
-// line ends itself.
+// line ends itself. Opening never waits: a FIFO put in a file's place
+// would otherwise hold the program until some writer came.
 #ifdef _WIN32
 constexpr int kOpenFlags = O_RDONLY | O_BINARY;
 #else
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 #endif
 
 ConfigFileBytes Refused(ConfigIssueKind kind, std::string message, std::string expected = {}) {
@@ -43,27 +45,55 @@ ConfigFileBytes TooLarge() {
   return Refused(ConfigIssueKind::TooLarge, "is larger than 1 MiB", kLimitText);
 }
 
+// What a file that is not a regular one is, for its refusal.
+const char* SpecialFileType(unsigned mode) {
+#ifndef _WIN32
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  if (S_ISSOCK(mode)) return "socket";
+#endif
+  (void)mode;
+  return "special file";
+}
+
+// Only a regular file is read: a FIFO or a terminal may never end or
+// never answer, and opening a serial device would raise its modem lines.
+std::optional<ConfigFileBytes> RefusedForItsType(unsigned mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode))
+    return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
+  const std::string type = SpecialFileType(mode);
+  ConfigFileBytes refused =
+      Refused(ConfigIssueKind::SpecialFile, "is a " + type + ", not a regular file",
+              "a configuration file");
+  refused.error->parts = {{IssuePart::FileType, type}};
+  return refused;
+}
+
 }  // namespace
 
 ConfigFileBytes ReadConfigFile(const std::string& path) {
+  // Looked at before it is opened, so that a device is never opened at all.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    if (auto refused = RefusedForItsType(status.st_mode)) return std::move(*refused);
+  }
   const UniqueFd file(::open(path.c_str(), kOpenFlags));
   if (file.Get() < 0) {
     // Windows refuses to open a directory at all; say what it is, as Linux
     // lets the check below do.
     const int openError = errno;
-    struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
       return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
     errno = openError;
     return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
   }
-  struct stat status {};
+  // What was opened may not be what was looked at a moment before.
   if (::fstat(file.Get(), &status) != 0)
     return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
-  if (S_ISDIR(status.st_mode))
-    return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
-  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kConfigFileLimit)
-    return TooLarge();
+  if (auto refused = RefusedForItsType(status.st_mode)) return std::move(*refused);
+  if (static_cast<std::size_t>(status.st_size) > kConfigFileLimit) return TooLarge();
 
   ConfigFileBytes bytes;
   char buffer[16384];
@@ -73,7 +103,7 @@ ConfigFileBytes ReadConfigFile(const std::string& path) {
     if (n < 0) return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
     if (n == 0) break;
     bytes.text.append(buffer, static_cast<std::size_t>(n));
-    // A device or a pipe may never end.
+    // A file may grow while it is read.
     if (bytes.text.size() > kConfigFileLimit) return TooLarge();
   }
   return bytes;

@@ -1,6 +1,7 @@
 // Configuration files as the command line and the window read them: text
-// of a bounded size from a regular file or a pipe, never a directory, then
-// the strict format of configtext.h.
+// of a bounded size from a regular file (or the command line's standard
+// input), never a directory, FIFO, device or socket, then the strict format
+// of configtext.h.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,10 @@ struct ConfigFileBytes {
   std::optional<ConfigIssue> error;  // line 0: why the file cannot be taken
 };
 
-// Reads the file at `path`. A directory, more than kConfigFileLimit bytes,
-// and a file that cannot be opened or read are refused with the reason.
-// Pipes and devices are read up to the limit.
+// Reads the file at `path`. Anything but a regular file (or a link to one)
+// is refused with what it is, without being opened when it is one already;
+// so are more than kConfigFileLimit bytes and a file that cannot be opened
+// or read, with the reason. Never waits for a writer or a device.
 ConfigFileBytes ReadConfigFile(const std::string& path);
 
 // The same for an open stream (standard input).

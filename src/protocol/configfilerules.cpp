@@ -5,6 +5,7 @@
 
 #include "configfields.h"
 #include "hextext.h"
+#include "printabletext.h"
 #include "recordrules.h"
 
 namespace corvane {
@@ -34,7 +35,8 @@ std::optional<std::uint32_t> HexValueOf(const ConfigText& file, std::string_view
 ConfigIssuePart KeyPart(const ConfigText& file, std::string_view key,
                         IssuePart name = IssuePart::Setting) {
   std::string text = std::string(key) + "=";
-  text += IsHexField(key) ? TextFieldOf(file.config, key)
+  // A hexadecimal text may be the file's own, kept as written when refused.
+  text += IsHexField(key) ? PrintableText(TextFieldOf(file.config, key))
                           : std::to_string(IntFieldOf(file.config, key));
   return {name, text, !file.Gave(key)};
 }
@@ -135,7 +137,8 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
     const bool filterKey = key.starts_with("CanAcptCode") || key.starts_with("CanAcptMask");
     const bool half = HexFieldBytes(key) == 2;
     if (file.Gave(key) || !filterKey || !(mode || (format && half))) continue;
-    kept += (kept.empty() ? "" : ", ") + std::string(key) + "=" + TextFieldOf(c, key);
+    kept +=
+        (kept.empty() ? "" : ", ") + std::string(key) + "=" + PrintableText(TextFieldOf(c, key));
   }
   if (kept.empty()) return;
   std::string change;

@@ -20,6 +20,7 @@ enum class ConfigIssueKind {
   CannotOpen,  // Reason; osError
   CannotRead,  // Reason; osError; no parts for a stream
   Directory,
+  SpecialFile,  // FileType: a FIFO, a device or a socket
   TooLarge,
   Utf16,  // Mark ("FF FE")
   // Not text: the line of the first such byte.
@@ -57,6 +58,7 @@ enum class ConfigIssueKind {
 // The values an issue's message names, by what they are.
 enum class IssuePart {
   Reason,      // the system's reason a file cannot be opened or read
+  FileType,    // what a special file is: "FIFO", "character device", "block device", "socket"
   Mark,        // a byte-order mark, "FF FE"
   Byte,        // a control byte, "01"
   Text,        // a line as the file has it

@@ -8,6 +8,7 @@
 
 #include "configfields.h"
 #include "hextext.h"
+#include "printabletext.h"
 
 namespace corvane {
 namespace {
@@ -45,7 +46,7 @@ struct Refusal {
 
 // Why a hexadecimal text is refused, where a likely cause can be named.
 Refusal HexRefusal(std::string_view key, std::string_view value, int bytes) {
-  const std::string head = std::string(key) + "=" + std::string(value);
+  const std::string head = PrintableText(key) + "=" + PrintableText(value);
   const std::string_view trimmed = Trim(value);
   if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\''))
     return {ConfigIssueKind::HexQuoted, head + ": quotes are not part of the value"};
@@ -167,7 +168,7 @@ class Parser {
     if (trimmed.front() == '[') return ReadSection(lineNumber, trimmed);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      const std::string text(trimmed);
+      const std::string text = PrintableText(trimmed);
       return LineError({lineNumber,
                         "expected Key=Value, not " + text,
                         kSectionForm,
@@ -179,12 +180,13 @@ class Parser {
     const ConfigField* field = FindConfigField(key);
     if (field == nullptr) {
       const std::string nearest = NearestKey(key);
+      const std::string shown = PrintableText(key);
       return LineError(
           {lineNumber,
-           "unknown key " + std::string(key),
+           "unknown key " + shown,
            nearest.empty() ? "a key of the record, such as CanBaudrate or TranSpace" : nearest,
            UnknownKey,
-           {{IssuePart::Key, std::string(key)}, {IssuePart::NearestKey, nearest}}});
+           {{IssuePart::Key, shown}, {IssuePart::NearestKey, nearest}}});
     }
     if (const int earlier = m_result.LineOf(field->key); earlier != 0) {
       const std::string first = std::to_string(earlier);
@@ -201,7 +203,7 @@ class Parser {
     if (const auto* member = std::get_if<std::int32_t ConverterConfig::*>(&field->member)) {
       const std::optional<std::int32_t> number = ParseInt(value);
       if (!number) {
-        const std::string written(Trim(value));
+        const std::string written = PrintableText(Trim(value));
         return LineError({lineNumber,
                           std::string(key) + " is not an integer: " + written,
                           "a decimal number such as 2",
@@ -224,14 +226,14 @@ class Parser {
              StrictHexExamples(bytes),
              refusal.kind,
              {{IssuePart::Key, std::string(key)},
-              {IssuePart::Value, std::string(value)},
+              {IssuePart::Value, PrintableText(value)},
               {IssuePart::FieldBytes, std::to_string(bytes)}}});
     }
   }
 
   void ReadSection(int lineNumber, std::string_view trimmed) {
     if (trimmed != kSection) {
-      const std::string text(trimmed);
+      const std::string text = PrintableText(trimmed);
       return LineError({lineNumber,
                         "unknown section " + text,
                         "[CORVANE] only",

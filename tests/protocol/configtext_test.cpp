@@ -9,9 +9,10 @@
 
 #include "configfields.h"
 #include "configfilerules.h"
-#include "recordrules.h"
 #include "hexbytes.h"
 #include "parameterblock.h"
+#include "printabletext.h"
+#include "recordrules.h"
 
 namespace corvane {
 namespace {
@@ -120,6 +121,53 @@ TEST(ConfigText, RefusedHexTextIsKeptAsWrittenForTheCodec) {
   // read as 12 03 00 00, whose bits all lie above a standard identifier
   const ParameterBlock block = EncodeParameterBlock(parsed.config);
   EXPECT_EQ(Hex(std::span(block).subspan(22, 4)), "00 00 00 00");
+}
+
+// What the file says is echoed in its refusals with its invisible and
+// terminal-driving characters shown, and a runaway value cut: the message
+// stays one readable line, whatever the file holds.
+TEST(ConfigText, EchoedTextShowsItsControlsAndStaysShort) {
+  struct Echo {
+    std::string text;
+    std::string message;  // of the first error
+    IssuePart part;
+    std::string partText;
+  };
+  const std::string huge(900 * 1024, 'Z');
+  const std::string cut = std::string(kPrintableLimit, 'Z') + "\xE2\x80\xA6";
+  // Other C0 controls make the file binary (refused as a whole); form
+  // feeds, DEL and the C1 controls pass as text.
+  const std::vector<Echo> echoes = {
+      {"[CORVANE]\nCanID=0G\f00 01 23\n", "CanID=0G\\x0C00 01 23 is not a four-byte",
+       IssuePart::Value, "0G\\x0C00 01 23"},
+      {"[CORVANE]\nCanBTR0=1C\x7F\n", "CanBTR0=1C\\x7F is not a one-byte", IssuePart::Value,
+       "1C\\x7F"},
+      {"[CORVANE]\nTranSpace=5\xC2\x9B"
+       "2J\n",
+       "TranSpace is not an integer: 5\\u009B2J", IssuePart::Value, "5\\u009B2J"},
+      {"[CORVANE]\nTran\x7FSpace=5\n", "unknown key Tran\\x7FSpace", IssuePart::Key,
+       "Tran\\x7FSpace"},
+      {"[CORVANE]\n\f\x7Fjunk\f\n", "expected Key=Value, not \\x0C\\x7Fjunk\\x0C", IssuePart::Text,
+       "\\x0C\\x7Fjunk\\x0C"},
+      {"[CORVANE]\n[CORVANE\x7F]\n", "unknown section [CORVANE\\x7F]", IssuePart::Text,
+       "[CORVANE\\x7F]"},
+      {"[CORVANE]\nCanID=" + huge + "\n", "CanID=" + cut + " is not a four-byte", IssuePart::Value,
+       cut},
+      {"[CORVANE]\nTranSpace=" + huge + "\n", "TranSpace is not an integer: " + cut,
+       IssuePart::Value, cut},
+  };
+  for (const Echo& e : echoes) {
+    const ConfigText parsed = ParseConfigText(e.text, kFactory);
+    ASSERT_FALSE(parsed.errors.empty()) << e.message;
+    const ConfigIssue& first = parsed.errors.front();
+    EXPECT_NE(first.message.find(e.message), std::string::npos) << first.message.substr(0, 400);
+    EXPECT_LT(first.message.size(), 2 * kPrintableLimit) << e.message;
+    ASSERT_NE(first.Part(e.part), nullptr) << e.message;
+    EXPECT_EQ(first.Part(e.part)->text, e.partText);
+  }
+  // The record keeps what the file holds, for the codec.
+  EXPECT_EQ(ParseConfigText("[CORVANE]\nCanID=0G\f00 01 23\n", kFactory).config.CanID,
+            "0G\f00 01 23");
 }
 
 TEST(ConfigText, OneLineTellsFileLineAndTheExpectedForm) {

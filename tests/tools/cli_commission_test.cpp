@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -25,8 +26,10 @@
 #include "clisim.h"
 #include "commissionreport.h"
 #include "corvaneversion.h"
+#include "filesizelimit.h"
 #include "portstate.h"
 #include "serialcomm.h"
+#include "smalldisk.h"
 #include "waituntil.h"
 
 namespace corvane {
@@ -509,13 +512,22 @@ class CommissionStopTest : public testing::Test {
     return *m_sims.back();
   }
 
-  std::unique_ptr<test::BackgroundProcess> StartCommission() {
+  // The program on the watched folder, its rows going to `report`; with
+  // `fileSizeLimit` it runs under that limit (ulimit -f), SIGXFSZ ignored.
+  std::unique_ptr<test::BackgroundProcess> StartCommission(
+      std::string report = {}, std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    if (report.empty()) report = m_dir / "line3.csv";
     const std::string file = m_dir.Write("line3.ini", kPatch);
     auto cli = std::make_unique<test::BackgroundProcess>();
-    EXPECT_TRUE(cli->Start({CORVANE_CLI_PATH, "commission", file, "--watch", m_dir / "watched",
-                            "--report", m_dir / "line3.csv"},
-                           {"XDG_CONFIG_HOME=" + (m_dir / "config")}))
-        << cli->Error();
+    {
+      // The child keeps the limit and the ignored signal; the test drops both.
+      std::optional<test::FileSizeLimit> limit;
+      if (fileSizeLimit) limit.emplace(*fileSizeLimit);
+      EXPECT_TRUE(cli->Start(
+          {CORVANE_CLI_PATH, "commission", file, "--watch", m_dir / "watched", "--report", report},
+          {"XDG_CONFIG_HOME=" + (m_dir / "config")}))
+          << cli->Error();
+    }
     EXPECT_TRUE(
         WaitUntil([&] { return Contains(cli->Output(), "waiting for converters"); }, 5000ms))
         << cli->Output();
@@ -563,6 +575,93 @@ TEST_F(CommissionStopTest, SigtermAfterGoodConvertersEndsWithStatusZero) {
   EXPECT_TRUE(Contains(cli->Output(), "Summary: 1 converter worked: 1 ok, 0 failed\n"))
       << cli->Output();
   EXPECT_EQ(ReportRows(m_dir / "line3.csv").size(), 1u);
+}
+
+// The report runs out of room while converters are being worked: the run
+// stops at once with the reason, ends the exchange still under way, starts
+// no other, and its summary names every converter the report lacks. The
+// report keeps its whole rows and nothing of the one that did not fit.
+enum class ReportRoom { FileSizeLimit, FullDisk };
+
+class CommissionReportRoomTest : public CommissionStopTest,
+                                 public testing::WithParamInterface<ReportRoom> {};
+
+TEST_P(CommissionReportRoomTest, AReportOutOfRoomStopsTheRunAndNamesWhatItLacks) {
+  test::SmallDisk disk(16 * 1024);
+  const bool fullDisk = GetParam() == ReportRoom::FullDisk;
+  if (fullDisk && !disk.Active()) GTEST_SKIP() << "no small disk can be mounted here";
+  // Room for the first converter's row (about 300 bytes) but not for a
+  // second: 450 bytes, at the end of the report's last page on the full
+  // disk, below the limit otherwise.
+  constexpr std::size_t kRoom = 450;
+  const std::string report = fullDisk ? disk / "line3.csv" : m_dir / "line3.csv";
+  CommissionRow earlier;
+  earlier.result = "written and verified";
+  std::string text = std::string(CommissionReportHeader()) + "\n";
+  const std::size_t filled = 4096 - kRoom;
+  earlier.model = std::string(filled - text.size() - FormatCommissionRow(earlier).size() - 1, 'x');
+  text += FormatCommissionRow(earlier) + "\n";
+  ASSERT_EQ(text.size(), filled);
+  { std::ofstream(report, std::ios::binary) << text; }
+  if (fullDisk) disk.FillUp();
+
+  SimProcess& first = StartSim({});
+  SimProcess& second = StartSim({});
+  SimProcess& silent = StartSim({"--silent"});
+  SimProcess& later = StartSim({});
+  const auto cli =
+      StartCommission(report, fullDisk ? std::nullopt : std::optional<rlim_t>(filled + kRoom));
+  m_dir.Link("watched/line-a", first.PtyPath());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(cli->Output(), "line-a: written"); }, 10000ms))
+      << cli->Output();
+  // Together: the second's row does not fit while the silent one waits.
+  m_dir.Link("watched/line-b", second.PtyPath());
+  m_dir.Link("watched/line-c", silent.PtyPath());
+  EXPECT_EQ(cli->WaitForExit(10s), kExitCommunication) << cli->Output();
+  m_dir.Link("watched/line-d", later.PtyPath());
+
+  const std::string out = cli->Output();
+  const std::string reason = fullDisk ? "No space left on device" : "File too large";
+  EXPECT_TRUE(Contains(out, "corvane-cli: cannot write the report " + report + ": " + reason +
+                                "; commissioning stops: no converter is worked without its row\n"))
+      << out;
+  EXPECT_TRUE(Contains(out, "line-b: written and verified in ")) << out;
+  EXPECT_TRUE(Contains(out, "line-c: failed: stopped during read after ")) << out;
+  EXPECT_TRUE(Contains(out,
+                       "Summary: 3 converters worked: 2 ok, 1 failed\n"
+                       "Missing from the report " +
+                           report + ": line-b, line-c\n"))
+      << out;
+  EXPECT_FALSE(Contains(later.Stderr(), kReadRequestTrace)) << "worked after the stop";
+
+  const std::string kept = test::FileText(report);
+  ASSERT_EQ(kept.substr(0, text.size()), text);
+  const std::vector<std::string> rows = Lines(kept.substr(text.size()));
+  ASSERT_EQ(rows.size(), 1u) << kept.substr(text.size());
+  EXPECT_EQ(CsvFields(rows[0]).size(), 11u) << rows[0];
+  EXPECT_TRUE(Contains(rows[0], "/watched/line-a,")) << rows[0];
+  EXPECT_EQ(kept.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommissionReportRoomTest,
+                         testing::Values(ReportRoom::FileSizeLimit, ReportRoom::FullDisk),
+                         [](const testing::TestParamInfo<ReportRoom>& info) {
+                           return info.param == ReportRoom::FullDisk ? "FullDisk" : "FileSizeLimit";
+                         });
+
+// A FIFO (or a device) named as the report refuses the start at once; the
+// command never waits for a reader.
+TEST_F(CommissionStopTest, AFifoAsTheReportIsRefusedAtOnce) {
+  const std::string fifo = m_dir / "line3.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = m_dir.Write("line3.ini", kPatch);
+  test::BackgroundProcess cli;
+  ASSERT_TRUE(cli.Start(
+      {CORVANE_CLI_PATH, "commission", file, "--watch", m_dir / "watched", "--report", fifo},
+      {"XDG_CONFIG_HOME=" + (m_dir / "config")}))
+      << cli.Error();
+  EXPECT_EQ(cli.WaitForExit(10s), kExitUsage) << "waited on the FIFO";
+  EXPECT_EQ(cli.Output(), "corvane-cli: the report " + fifo + " is a FIFO, not a regular file\n");
 }
 
 }  // namespace

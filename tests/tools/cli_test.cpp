@@ -133,7 +133,10 @@ TEST(Cli, RefusesBadInputWithTheLineNumber) {
       // files that are none, before anything else happens
       {{"encode", "/"}, "", "corvane-cli: /: is a directory"},
       {{"write", "/", "--port", "/dev/nonexistent-port"}, "", "corvane-cli: /: is a directory"},
-      {{"encode", "/dev/zero"}, "", "/dev/zero: is larger than 1 MiB"},
+      {{"encode", "/dev/zero"},
+       "",
+       "/dev/zero: is a character device, not a regular file; expected a configuration file, or "
+       "- to read standard input"},
       // without a port map there is nothing to edit
       {{"map"}, "", "no port map is available"},
       // the file is refused before any port is opened

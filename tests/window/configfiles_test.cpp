@@ -372,8 +372,11 @@ TEST_F(ConfigFileTest, EveryIssueReadsAsTheCliPrintsItOrInChinese) {
     issues.insert(issues.end(), parsed.errors.begin(), parsed.errors.end());
     issues.insert(issues.end(), parsed.warnings.begin(), parsed.warnings.end());
   }
-  for (const std::string& path : {std::string("/nonexistent/x.ini"), dir.path().toStdString(),
-                                  std::string("/proc/self/mem"), std::string("/dev/zero")}) {
+  const QString large = Plant(QStringLiteral("large.ini"),
+                              QByteArray(static_cast<qsizetype>(kConfigFileLimit) + 1, ';'));
+  for (const std::string& path :
+       {std::string("/nonexistent/x.ini"), dir.path().toStdString(), std::string("/proc/self/mem"),
+        std::string("/dev/zero"), large.toStdString()}) {
     issues.push_back(*ReadConfigFile(path).error);
   }
   std::istringstream broken;

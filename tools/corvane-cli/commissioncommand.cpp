@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "clicommand.h"
 #include "commissionjob.h"
@@ -25,6 +26,7 @@
 #include "hextext.h"
 #include "inotifywatcher.h"
 #include "linestreams.h"
+#include "printabletext.h"
 #include "stopsignals.h"
 #include "udevwatcher.h"
 #include "writeplan.h"
@@ -84,12 +86,20 @@ std::string Seconds(std::chrono::milliseconds duration) {
   return text;
 }
 
-// The line a converter gets on standard output.
+// The line a converter gets on standard output. A failure's reason may
+// name the device as it was found.
 std::string ResultLine(const CommissionResult& r) {
   if (r.ok) return r.Name() + ": " + r.result + " in " + Seconds(r.duration) + " - unplug it\n";
   const bool gone = r.result.starts_with("unplugged");
-  return r.Name() + ": failed: " + r.result + " after " + Seconds(r.duration) +
+  return r.Name() + ": failed: " + PrintableTextWhole(r.result) + " after " + Seconds(r.duration) +
          (gone ? "\n" : " - unplug it\n");
+}
+
+// "ttyUSB1 (usb-...), ttyUSB2".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
 }
 
 class Commissioning {
@@ -101,19 +111,23 @@ class Commissioning {
         m_report(report),
         m_stopFd(stopFd),
         m_err(c.streams.err),
-        m_setup{c, plan, stopFd, fs::is_directory(c.environment.deviceRoots.udevDataDir)} {}
+        m_setup{c, plan, -1, fs::is_directory(c.environment.deviceRoots.udevDataDir)} {}
 
   ~Commissioning() {
-    if (m_wake[0] >= 0) ::close(m_wake[0]);
-    if (m_wake[1] >= 0) ::close(m_wake[1]);
+    for (const int fd : {m_wake[0], m_wake[1], m_halt[0], m_halt[1]})
+      if (fd >= 0) ::close(fd);
   }
 
   // Watches and works converters until stopped; the exit status.
   int Run() {
-    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        ::pipe2(m_halt, O_CLOEXEC | O_NONBLOCK) != 0) {
       m_err.Put("corvane-cli: cannot start: " + std::string(std::strerror(errno)) + "\n");
       return kExitCommunication;
     }
+    // The workers end their exchanges once this is readable: on a stop
+    // signal, and when the report cannot take their rows any more.
+    m_setup.stopFd = m_halt[0];
     for (const std::string& device : FolderDevices(m_watch.folder, m_watch.filter)) {
       if (m_c.options.includePresent) {
         Start(device);
@@ -121,18 +135,21 @@ class Commissioning {
         m_devices[device];  // left alone until it is plugged in again
       }
     }
-    std::string notice = "corvane-cli: commissioning with " + m_c.args[0] +
+    std::string notice = "corvane-cli: commissioning with " + PrintableText(m_c.args[0]) +
                          ": waiting for converters on " + m_watch.description;
     if (m_c.options.count) notice += ", " + std::to_string(*m_c.options.count) + " in all";
     m_err.Put(notice + "; Ctrl-C ends\n");
 
     while (!Finished()) {
-      const bool watching = !m_stopping && m_watchFailure.empty();
+      const bool watching = !m_stopping && m_watchFailure.empty() && m_reportFailure.empty();
       pollfd fds[3] = {{m_wake[0], POLLIN, 0},
                        {watching ? m_watch.watcher->Fd() : -1, POLLIN, 0},
                        {watching ? m_stopFd : -1, POLLIN, 0}};
       if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
-      if (fds[2].revents != 0) m_stopping = true;
+      if (fds[2].revents != 0) {
+        m_stopping = true;
+        Halt();
+      }
       if (fds[1].revents != 0) TakeEvents();
       if (fds[0].revents != 0) CollectFinished();
     }
@@ -150,12 +167,21 @@ class Commissioning {
   bool CountReached() const { return m_c.options.count && m_finished >= *m_c.options.count; }
 
   bool Finished() const {
-    return m_running == 0 && (m_stopping || CountReached() || !m_watchFailure.empty());
+    return m_running == 0 &&
+           (m_stopping || CountReached() || !m_watchFailure.empty() || !m_reportFailure.empty());
   }
 
   bool MayStart() const {
-    return !m_stopping && m_watchFailure.empty() &&
+    return !m_stopping && m_watchFailure.empty() && m_reportFailure.empty() &&
            (!m_c.options.count || m_started < *m_c.options.count);
+  }
+
+  // Ends the exchanges under way, once.
+  void Halt() {
+    if (m_halted) return;
+    m_halted = true;
+    const char halt = 1;
+    (void)::write(m_halt[1], &halt, 1);
   }
 
   void TakeEvents() {
@@ -224,11 +250,17 @@ class Commissioning {
     }
   }
 
-  // The converter's line, the bell, and its row in the report.
+  // The converter's line, the bell, and its row in the report. A report
+  // that cannot take the row ends the commissioning at once: converters
+  // worked from then on would be set up without a record of them.
   void Tell(const CommissionResult& result) {
     m_c.streams.out << ResultLine(result) << std::flush;
     m_err.Put("\a");
     if (m_report == nullptr) return;
+    if (!m_reportFailure.empty()) {
+      m_unreported.push_back(result.Name());
+      return;
+    }
     CommissionRow row;
     row.time = LocalIsoTime(std::chrono::system_clock::now());
     row.device = result.device;
@@ -241,19 +273,25 @@ class Commissioning {
     row.after = Hex(result.after);
     row.durationMs = result.duration.count();
     row.version = kVersion;
-    std::string error;
-    if (!m_report->Append(row, error)) {
-      m_err.Put("corvane-cli: " + error + "\n");
-      m_reportFailed = true;
+    if (!m_report->Append(row, m_reportFailure)) {
+      m_unreported.push_back(result.Name());
+      m_err.Put("corvane-cli: " + m_reportFailure +
+                "; commissioning stops: no converter is worked without its row\n");
+      Halt();
     }
   }
 
   int Summarise() {
-    m_c.streams.out << "Summary: " << m_finished << (m_finished == 1 ? " converter" : " converters")
-                    << " worked: " << m_ok << " ok, " << m_failed << " failed\n"
-                    << std::flush;
-    return m_failed == 0 && !m_reportFailed && m_watchFailure.empty() ? kExitOk
-                                                                      : kExitCommunication;
+    std::ostream& out = m_c.streams.out;
+    out << "Summary: " << m_finished << (m_finished == 1 ? " converter" : " converters")
+        << " worked: " << m_ok << " ok, " << m_failed << " failed\n";
+    if (!m_unreported.empty()) {
+      out << "Missing from the report " << PrintableText(m_report->Path()) << ": "
+          << NameList(m_unreported) << "\n";
+    }
+    out << std::flush;
+    return m_failed == 0 && m_reportFailure.empty() && m_watchFailure.empty() ? kExitOk
+                                                                              : kExitCommunication;
   }
 
   const CommandContext& m_c;
@@ -263,6 +301,8 @@ class Commissioning {
   SharedLines m_err;
   CommissionSetup m_setup;
   int m_wake[2] = {-1, -1};  // a finished worker writes a byte
+  int m_halt[2] = {-1, -1};  // written once the workers are to stop
+  bool m_halted = false;
 
   std::map<std::string, Device> m_devices;
   std::mutex m_mutex;
@@ -273,7 +313,10 @@ class Commissioning {
   std::size_t m_ok = 0;
   std::size_t m_failed = 0;
   bool m_stopping = false;
-  bool m_reportFailed = false;
+  // Why the report could not take a row; the converters whose rows it
+  // lacks, by name.
+  std::string m_reportFailure;
+  std::vector<std::string> m_unreported;
   std::string m_watchFailure;
 };
 

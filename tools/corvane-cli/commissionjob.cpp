@@ -10,6 +10,7 @@
 #include "fdwait.h"
 #include "portdiagnostics.h"
 #include "portdiscovery.h"
+#include "printabletext.h"
 #include "serialcomm.h"
 
 namespace corvane {
@@ -79,9 +80,11 @@ std::string TtyName(const std::string& device) {
 }  // namespace
 
 std::string CommissionResult::Name() const {
-  const std::string name = fs::path(device).filename().string();
+  // Device names come from whoever made the device or the link (a USB
+  // string, a folder being watched): shown, never obeyed, by a terminal.
+  const std::string name = PrintableText(fs::path(device).filename().string());
   if (byId.empty()) return name;
-  return name + " (" + fs::path(byId).filename().string() + ")";
+  return name + " (" + PrintableText(fs::path(byId).filename().string()) + ")";
 }
 
 CommissionResult CommissionConverter(const CommissionSetup& setup, const std::string& device,

@@ -20,7 +20,7 @@ namespace corvane {
 struct CommissionSetup {
   const CommandContext& c;
   const WritePlan& plan;
-  int stopFd = -1;  // readable once the program is stopping
+  int stopFd = -1;  // readable once the program is stopping or commissioning has to end
   // Wait for udev's record of each device before opening it: udev runs
   // here, and may still be making its links and setting its group and mode.
   bool waitForUdev = false;
@@ -39,7 +39,8 @@ struct CommissionResult {
   std::optional<ParameterBlock> after;    // as read back
   std::chrono::milliseconds duration{0};  // from the device's appearance to the end
 
-  // "ttyUSB0 (usb-FTDI_..._A12345-if00-port0)", or "ttyUSB0".
+  // "ttyUSB0 (usb-FTDI_..._A12345-if00-port0)", or "ttyUSB0"; each name as
+  // PrintableText shows it.
   std::string Name() const;
 };
 

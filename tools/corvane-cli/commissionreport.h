@@ -1,6 +1,8 @@
 // The record of a commissioning line: one CSV row per converter, appended
 // to a file that lasts across runs, each row on the disk before the next
-// converter is worked, so that a power cut loses no finished row.
+// converter is worked, so that a power cut loses no finished row. A row is
+// in the file whole or not at all: one that cannot be written whole (a full
+// disk, a file-size limit) is cut off again.
 #pragma once
 
 #include <chrono>
@@ -25,8 +27,12 @@ struct CommissionRow {
 // The header line (without its line end): the names of the columns.
 const char* CommissionReportHeader();
 
-// `row` as one CSV line without its line end: fields that hold a comma,
-// a quote or a line break in quotes, quotes doubled.
+// `row` as one CSV line without its line end. Device names and USB strings
+// come from outside: control characters in them are written as escapes
+// (PrintableTextWhole), and a field that begins with =, +, -, @, a tab or
+// a carriage return gets a leading ' so that a spreadsheet shows it as
+// text rather than running it as a formula. Fields that hold a comma or a
+// quote are then quoted, quotes doubled.
 std::string FormatCommissionRow(const CommissionRow& row);
 
 // `when` in local time as ISO 8601 with the offset: 2026-05-04T09:12:44+02:00.
@@ -40,12 +46,16 @@ class CommissionReport {
   CommissionReport& operator=(const CommissionReport&) = delete;
 
   // Opens `path` for appending, making it when it is missing, and writes
-  // the header when the file is new (empty). False, with `error` naming the
-  // file and the OS's reason, when that cannot be done.
+  // the header when the file is new (empty). Only a regular file (or a
+  // link to one) is taken: a FIFO, a device or a socket is refused without
+  // waiting for a reader and, when it is one already, without being opened.
+  // False, with `error` naming the file and the reason, when that cannot be
+  // done.
   bool Open(const std::string& path, std::string& error);
 
   // Appends the row and waits until it is on the disk (fsync). False, with
-  // `error` saying why, when it could not be written.
+  // `error` naming the file and the OS's reason, when it could not be
+  // written whole; the file is then cut back to its last whole row.
   bool Append(const CommissionRow& row, std::string& error);
 
   const std::string& Path() const { return m_path; }
@@ -55,6 +65,9 @@ class CommissionReport {
 
   int m_fd = -1;
   std::string m_path;
+  // The file does not end with a line end (a row cut short by an older
+  // program, an edit): the next row starts on a line of its own.
+  bool m_lineEndMissing = false;
 };
 
 }  // namespace corvane

@@ -3,11 +3,17 @@
 #include <istream>
 #include <ostream>
 
+#include "printabletext.h"
+
 namespace corvane {
 
 CommandFile ReadCommandFile(const std::string& path, std::istream& in) {
   if (path == "-") return {"<stdin>", ReadConfigStream(in)};
-  return {path, ReadConfigFile(path)};
+  CommandFile file{PrintableText(path), ReadConfigFile(path)};
+  // A pipe is what standard input is for.
+  if (file.bytes.error && file.bytes.error->kind == ConfigIssueKind::SpecialFile)
+    file.bytes.error->expected = "a configuration file, or - to read standard input";
+  return file;
 }
 
 void PrintConfigErrors(std::ostream& err, const std::string& name,

@@ -13,11 +13,12 @@
 namespace corvane {
 
 struct CommandFile {
-  std::string name;  // for messages: the path, or <stdin>
+  std::string name;  // for messages: the path as PrintableText shows it, or <stdin>
   ConfigFileBytes bytes;
 };
 
-// Reads `path`, or `in` for '-', with the limits of ReadConfigFile.
+// Reads `path`, or `in` for '-', with the limits of ReadConfigFile; a FIFO
+// or a device is refused, with a pointer to '-'.
 CommandFile ReadCommandFile(const std::string& path, std::istream& in);
 
 // One line per issue on `err`: "corvane-cli: NAME:LINE: ..." for errors,

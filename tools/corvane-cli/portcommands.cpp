@@ -9,6 +9,7 @@
 #include "portdiscovery.h"
 #include "portmapstore.h"
 #include "portname.h"
+#include "printabletext.h"
 
 namespace corvane {
 namespace {
@@ -38,12 +39,18 @@ std::string KindText(const SerialDevice& device) {
   return {};
 }
 
+// Names of devices and links are whatever a USB string, a udev rule or
+// the settings file made them: shown, never obeyed, by the terminal.
+std::string Shown(const std::string& name) {
+  return PrintableText(name);
+}
+
 // " -> /dev/ttyUSB0" when `path` is a link, else nothing.
 std::string LinkTarget(const std::string& path) {
   std::error_code ec;
   const fs::path target = fs::canonical(path, ec);
   if (ec || target == fs::path(path)) return {};
-  return " -> " + target.string();
+  return " -> " + Shown(target.string());
 }
 
 std::string SourceText(const ResolvedPort& r) {
@@ -74,16 +81,16 @@ void PrintDevices(const CommandContext& c) {
   }
   std::size_t pathWidth = 0, kindWidth = 0;
   for (const SerialDevice& d : devices) {
-    pathWidth = std::max(pathWidth, d.path.size());
+    pathWidth = std::max(pathWidth, Shown(d.path).size());
     kindWidth = std::max(kindWidth, KindText(d).size());
   }
   const std::optional<pid_t> modemManager = FindModemManager(roots);
   std::vector<ModemManagerProbe> probes;
   for (const SerialDevice& d : devices) {
     const DeviceFacts facts = GatherDeviceFacts(d.path, roots, true);
-    out << "  " << Pad(d.path, pathWidth) << Pad(KindText(d), kindWidth) << DescribeAccess(facts)
-        << "\n";
-    for (const std::string& link : d.byIdLinks) out << "    also " << link << "\n";
+    out << "  " << Pad(Shown(d.path), pathWidth) << Pad(KindText(d), kindWidth)
+        << DescribeAccess(facts) << "\n";
+    for (const std::string& link : d.byIdLinks) out << "    also " << Shown(link) << "\n";
     if (!modemManager) continue;
     if (auto probe = ModemManagerMayProbe(d.path, *modemManager, roots))
       probes.push_back(std::move(*probe));
@@ -94,8 +101,8 @@ void PrintDevices(const CommandContext& c) {
   const std::vector<ByIdLink> links = ListByIdLinks(roots);
   if (links.empty()) out << "  none (no USB serial device plugged in)\n";
   for (const ByIdLink& link : links) {
-    out << "  " << fs::path(link.path).filename().string() << " -> "
-        << (link.target.empty() ? "nothing (dangling)" : link.target) << "\n";
+    out << "  " << Shown(fs::path(link.path).filename().string()) << " -> "
+        << (link.target.empty() ? "nothing (dangling)" : Shown(link.target)) << "\n";
   }
 }
 
@@ -110,23 +117,24 @@ void PrintComPorts(const CommandContext& c) {
   std::size_t deviceWidth = 0;
   for (int n = kFirstCom; n <= kLastCom; ++n) {
     ports.push_back(ResolvePortName(ComName(n), lookup));
-    deviceWidth =
-        std::max(deviceWidth, ports.back().device.size() + LinkTarget(ports.back().device).size());
+    deviceWidth = std::max(
+        deviceWidth, Shown(ports.back().device).size() + LinkTarget(ports.back().device).size());
   }
   for (const ResolvedPort& r : ports) {
     const DeviceFacts facts = GatherDeviceFacts(r.device, c.environment.deviceRoots, true);
     out << "  " << Pad(ComName(r.comNumber), 4) << Pad(SourceText(r), 12)
-        << Pad(r.device + LinkTarget(r.device), deviceWidth) << DescribeAccess(facts) << "\n";
+        << Pad(Shown(r.device) + LinkTarget(r.device), deviceWidth) << DescribeAccess(facts)
+        << "\n";
   }
 }
 
 // One map entry: "  COM2  DEVICE -> TARGET  status".
 void PrintEntry(const CommandContext& c, int n, const std::string& device) {
   const DeviceFacts facts = GatherDeviceFacts(device, c.environment.deviceRoots, false);
-  c.streams.out << "  " << Pad(ComName(n), 4) << device << LinkTarget(device) << "  "
+  c.streams.out << "  " << Pad(ComName(n), 4) << Shown(device) << LinkTarget(device) << "  "
                 << DescribeAccess(facts) << "\n";
   if (const auto overridden = ComFromEnvironment(n)) {
-    c.streams.out << "        (" << ComEnvironmentVariable(n) << "=" << *overridden
+    c.streams.out << "        (" << ComEnvironmentVariable(n) << "=" << Shown(*overridden)
                   << " is set and takes precedence)\n";
   }
 }
@@ -145,8 +153,8 @@ int PrintOne(const CommandContext& c, int n) {
     return kExitOk;
   }
   const ResolvedPort r = ResolvePortName(ComName(n), c.PortLookup());
-  c.streams.out << ComName(n) << " is not in the port map; it stands for " << r.device << " ("
-                << SourceText(r) << ")\n";
+  c.streams.out << ComName(n) << " is not in the port map; it stands for " << Shown(r.device)
+                << " (" << SourceText(r) << ")\n";
   return kExitOk;
 }
 
@@ -187,22 +195,22 @@ int MapOne(const CommandContext& c, int n, const std::string& name) {
     c.streams.err << "corvane-cli: cannot update " << MapPath(c) << "\n";
     return kExitCommunication;
   }
-  c.streams.out << ComName(n) << " = " << stored;
-  if (stored != device) c.streams.out << " (" << device << ")";
+  c.streams.out << ComName(n) << " = " << Shown(stored);
+  if (stored != device) c.streams.out << " (" << Shown(device) << ")";
   c.streams.out << "\n";
 
   std::ostream& err = c.streams.err;
   const DeviceFacts facts = GatherDeviceFacts(stored, roots, false);
   if (!facts.status.exists) {
-    err << "warning: " << stored << " does not exist now; " << ComName(n)
+    err << "warning: " << Shown(stored) << " does not exist now; " << ComName(n)
         << " will work once it does\n";
   } else if (facts.uartMissing || !facts.status.isCharDevice) {
-    err << "warning: " << stored << ": " << DescribeAccess(facts) << "\n";
+    err << "warning: " << Shown(stored) << ": " << DescribeAccess(facts) << "\n";
   } else if (!facts.status.accessible) {
     err << "note: " << DescribeOpenFailure(SerialError(EACCES, stored), facts, {}) << "\n";
   }
   if (const auto overridden = ComFromEnvironment(n)) {
-    err << "note: " << ComEnvironmentVariable(n) << "=" << *overridden
+    err << "note: " << ComEnvironmentVariable(n) << "=" << Shown(*overridden)
         << " is set here and takes precedence over the port map\n";
   }
   return kExitOk;

@@ -61,6 +61,15 @@ class ConfigIssueWords {
         return Shown(IssuePart::Reason);
     }
   }
+  // What a special file is, as the reader names it.
+  QString FileType() const {
+    const QString type = Shown(IssuePart::FileType);
+    if (type == QLatin1String("FIFO")) return tr("FIFO");
+    if (type == QLatin1String("character device")) return tr("character device");
+    if (type == QLatin1String("block device")) return tr("block device");
+    if (type == QLatin1String("socket")) return tr("socket");
+    return tr("special file");
+  }
   // What the converter keeps of a value, where that is not the value.
   QString Held() const {
     const QString held = Shown(IssuePart::Held);
@@ -83,6 +92,8 @@ class ConfigIssueWords {
             {}};
       case Directory:
         return {tr("is a directory"), tr("a configuration file")};
+      case SpecialFile:
+        return {tr("is a %1, not a regular file").arg(FileType()), tr("a configuration file")};
       case TooLarge:
         return {tr("is larger than 1 MiB"),
                 tr("at most 1 MiB (a configuration takes a few hundred bytes)")};
