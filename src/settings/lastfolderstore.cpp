@@ -21,7 +21,8 @@ constexpr QByteArrayView kKey = "LastFolder";
 LastFolderStore::LastFolderStore(QString path) : m_path(std::move(path)) {}
 
 QString LastFolderStore::Load() const {
-  if (!IsSettingsFile(m_path)) return {};
+  // A file that cannot be read holds no folder; the dialog starts at home.
+  if (SettingsReadProblem(m_path)) return {};
   const QSettings settings(m_path, QSettings::IniFormat);
   const std::optional<std::string> folder = TextSetting(
       settings.value(QString::fromLatin1(kSection) + QLatin1Char('/') + QString::fromLatin1(kKey)));

@@ -48,11 +48,13 @@ QString ProfileStore::DefaultPath() {
   return DefaultSettingsPath();
 }
 
-void ProfileStore::LoadProfile(ConverterConfig& config) const {
+std::optional<SettingsFileProblem> ProfileStore::LoadProfile(ConverterConfig& config) const {
   static const ConverterConfig defaults = ProfileDefaults();
-  // QSettings reads the file as it is constructed.
+  // QSettings reads the file as it is constructed; a file that cannot be
+  // read gives every default and is said to be so.
+  const std::optional<SettingsFileProblem> problem = SettingsReadProblem(m_path);
   std::optional<QSettings> settings;
-  if (IsSettingsFile(m_path)) {
+  if (!problem) {
     settings.emplace(m_path, QSettings::IniFormat);
     settings->beginGroup(QString::fromLatin1(kSection));
   }
@@ -99,9 +101,10 @@ void ProfileStore::LoadProfile(ConverterConfig& config) const {
     else if (key->key == "CanAcptMaskRight")
       config.CanAcptMaskRight = mask.right;
   }
+  return problem;
 }
 
-bool ProfileStore::SaveProfile(const ConverterConfig& config) const {
+bool ProfileStore::SaveProfile(const ConverterConfig& config, SettingsWriteFailure* failure) const {
   std::array<QByteArrayView, kStoredFieldCount> names;
   QByteArray lines;
   for (std::size_t i = 0; i < kProfileKeys.size(); ++i) {
@@ -115,7 +118,7 @@ bool ProfileStore::SaveProfile(const ConverterConfig& config) const {
       lines += EncodeIniText(config.*std::get<std::string ConverterConfig::*>(key.member));
     lines += '\n';
   }
-  return RewriteIniSection(m_path, kSection, names, lines);
+  return RewriteIniSection(m_path, kSection, names, lines, failure);
 }
 
 }  // namespace corvane

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "converterconfig.h"
+#include "settingsfile.h"
 
 namespace corvane {
 
@@ -35,14 +37,18 @@ class ProfileStore {
   // lacks them: a missing CanCustomMask is 1 unless the loaded CanAcptMask
   // reads as 00 00 00 00, and a missing half is its half of the loaded
   // CanAcptCode or CanAcptMask ("12 34 56 78": left "12 34", right "56 78").
-  // A missing or unreadable file gives all defaults; nothing is created.
-  void LoadProfile(ConverterConfig& config) const;
+  // A missing file gives all defaults; nothing is created. A file that is
+  // there but cannot be read (a directory, a FIFO, no permission) gives all
+  // defaults too, and the result says why, so that the caller can tell the
+  // user rather than quietly start afresh; nullopt otherwise.
+  std::optional<SettingsFileProblem> LoadProfile(ConverterConfig& config) const;
 
   // Writes every field in its fixed order into [CORVANE],
   // replacing the previous values there and keeping every other key and
-  // section of the file. Returns false when the file could not be updated,
-  // in which case the previous file is unchanged.
-  bool SaveProfile(const ConverterConfig& config) const;
+  // section of the file. Returns false when the file could not be updated
+  // (`failure`, when given, then says why), in which case the previous file
+  // is unchanged; a file that cannot be read is never replaced.
+  bool SaveProfile(const ConverterConfig& config, SettingsWriteFailure* failure = nullptr) const;
 
  private:
   QString m_path;

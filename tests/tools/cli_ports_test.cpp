@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "clitesting.h"
 #include "portmap.h"
+#include "smalldisk.h"
 
 namespace corvane {
 namespace {
@@ -171,8 +174,104 @@ TEST_F(CliPortsTest, MapReportsASettingsFileItCannotWrite) {
   const PortMap blocked(QString::fromStdString(m_dir / "blocked/CORVANE.conf"));
   const CliRun r = test::RunCliWith({"map", "COM2", "ttyUSB0"}, {&blocked, m_roots});
   EXPECT_EQ(r.code, kExitCommunication);
-  EXPECT_EQ(r.err, "corvane-cli: cannot update " + (m_dir / "blocked/CORVANE.conf") + "\n");
+  EXPECT_EQ(r.err, "corvane-cli: cannot update the port map: cannot make the folder " +
+                       (m_dir / "blocked") + ": Not a directory\n");
   EXPECT_EQ(r.out, "");
+
+  // A disk with no room left for the new copy.
+  test::SmallDisk disk(16 * 1024);
+  if (!disk.Active()) GTEST_SKIP() << "no small disk can be mounted here";
+  const PortMap full(QString::fromStdString(disk / "CORVANE/CORVANE.conf"));
+  ASSERT_TRUE(full.Set(1, "/dev/ttyS0"));
+  disk.FillUp();
+  const CliRun noRoom = test::RunCliWith({"map", "COM2", "ttyUSB0"}, {&full, m_roots});
+  EXPECT_EQ(noRoom.code, kExitCommunication);
+  // The lock file beside it is the first thing that does not fit.
+  EXPECT_EQ(noRoom.err, "corvane-cli: cannot update the port map: cannot write " +
+                            (disk / "CORVANE/CORVANE.conf.lock") + ": No space left on device\n");
+  EXPECT_EQ(full.Entries(), (std::map<int, std::string>{{1, "/dev/ttyS0"}}));
+}
+
+// A settings file that is there but cannot be read is no empty port map:
+// every command that would look a COM name up in it stops with the file
+// and the reason, and the file stays as it is.
+struct UnreadableMap {
+  const char* name;
+  std::function<void(const std::string& path)> plant;
+  std::function<bool(const std::string& path)> untouched;
+  std::string reason;
+};
+
+class UnreadableMapTest : public CliPortsTest, public testing::WithParamInterface<UnreadableMap> {};
+
+TEST_P(UnreadableMapTest, CommandsThatLookComNamesUpStopWithTheReason) {
+  const UnreadableMap& c = GetParam();
+  fs::create_directories(fs::path(m_settings).parent_path());
+  c.plant(m_settings);
+  const std::string message =
+      "corvane-cli: cannot read the port map in " + m_settings + ": " + c.reason + "\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"map"},
+           {"map", "COM2"},
+           {"map", "COM2", "ttyUSB0"},
+           {"map", "COM2", "--clear"},
+           {"ports"},
+           {"read", "--port", "COM2"},
+           {"write", "-", "--port", "COM3", "--port", "/dev/nonexistent"},
+           {"probe"}}) {
+    SCOPED_TRACE(args.front() + " " + (args.size() > 1 ? args[1] : ""));
+    const CliRun r = test::RunCliWith(args, {&m_map, m_roots}, "[CORVANE]\nTranSpace=3\n");
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(c.untouched(m_settings));
+  }
+  // A device named by its path, or through CORVANE_COMn, needs no map.
+  const CliRun byPath = Cli({"read", "--port", "/dev/nonexistent"});
+  EXPECT_EQ(byPath.code, kExitUsage);
+  EXPECT_FALSE(Contains(byPath.err, "port map")) << byPath.err;
+  EXPECT_TRUE(Contains(byPath.err, "Invalid serial port!")) << byPath.err;
+  const test::ScopedEnv com2("CORVANE_COM2", "/dev/nonexistent");
+  EXPECT_FALSE(Contains(Cli({"read", "--port", "COM2"}).err, "port map"));
+  // The commands that use no map at all go on.
+  EXPECT_EQ(Cli({"default"}).code, kExitOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableMapTest,
+    testing::Values(
+        UnreadableMap{
+            "Directory", [](const std::string& path) { fs::create_directory(path); },
+            [](const std::string& path) { return fs::is_directory(path) && fs::is_empty(path); },
+            "it is a directory, not a regular file"},
+        // Opening it to read would wait for a writer for good.
+        UnreadableMap{
+            "Fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+            [](const std::string& path) { return fs::status(path).type() == fs::file_type::fifo; },
+            "it is a FIFO, not a regular file"},
+        UnreadableMap{"LinkToADevice",
+                      [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+                      [](const std::string& path) {
+                        return fs::is_symlink(path) && fs::read_symlink(path) == "/dev/zero";
+                      },
+                      "it is a character device, not a regular file"}),
+    [](const testing::TestParamInfo<UnreadableMap>& info) { return std::string(info.param.name); });
+
+// As a user who may not read the file (mode 000; root reads anything, so
+// the program runs as nobody): the system's reason.
+TEST_F(CliPortsTest, AMapTheUserMayNotReadStopsTheProgramWithTheReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const std::string config = m_dir / "config";
+  m_dir.Write("config/CORVANE/CORVANE.conf", "[Ports]\nCOM2=/dev/ttyUSB0\n");
+  ASSERT_EQ(::chmod(m_settings.c_str(), 0), 0);
+  for (const std::string& folder : {m_dir.Path(), config, config + "/CORVANE"})
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  const test::ShellRun r = test::RunShell("XDG_CONFIG_HOME=" + config +
+                                          " setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                          CORVANE_CLI_PATH + " read --port COM2");
+  EXPECT_EQ(r.status, kExitUsage) << r.output;
+  EXPECT_EQ(r.output,
+            "corvane-cli: cannot read the port map in " + m_settings + ": Permission denied\n");
 }
 
 TEST_F(CliPortsTest, PortsListsDevicesStableNamesAndWhatEachComStandsFor) {
@@ -208,6 +307,31 @@ TEST_F(CliPortsTest, PortsListsDevicesStableNamesAndWhatEachComStandsFor) {
   const std::string com3 = LineStarting(r.out, "  COM3  CORVANE_COM3 ");
   EXPECT_TRUE(Contains(com3, m_other.SlavePath())) << r.out;
   EXPECT_TRUE(Contains(LineStarting(r.out, "  COM8  default "), "/dev/ttyS7")) << r.out;
+}
+
+// Link names come from USB strings, map entries from a file anyone may
+// have edited: both are shown with their control characters escaped,
+// never sent to the terminal as they are.
+TEST_F(CliPortsTest, NamesFromOutsideAreShownNotObeyed) {
+  m_dir.Link("dev/serial/by-id/usb-\x1B[2J\x1B]0;x\a-if00-port0", "../../ttyUSB0");
+  ASSERT_TRUE(m_map.Set(4, "/dev/\x1B]0;owned\a"));
+  const CliRun ports = Cli({"ports"});
+  EXPECT_EQ(ports.code, kExitOk) << ports.err;
+  EXPECT_EQ(ports.out.find_first_of("\x1B\a"), std::string::npos) << ports.out;
+  EXPECT_TRUE(Contains(ports.out, "    also " + (m_dir / "dev/serial/by-id/usb-") +
+                                      "\\x1B[2J\\x1B]0;x\\x07-if00-port0\n"))
+      << ports.out;
+  EXPECT_TRUE(Contains(ports.out, "  usb-\\x1B[2J\\x1B]0;x\\x07-if00-port0 -> " + UsbTarget()))
+      << ports.out;
+  EXPECT_TRUE(Contains(LineStarting(ports.out, "  COM4  port map "), "/dev/\\x1B]0;owned\\x07"))
+      << ports.out;
+
+  const CliRun map = Cli({"map"});
+  EXPECT_EQ(map.out.find_first_of("\x1B\a"), std::string::npos) << map.out;
+  EXPECT_TRUE(Contains(map.out, "  COM4  /dev/\\x1B]0;owned\\x07  missing\n")) << map.out;
+  const CliRun one = Cli({"map", "COM5", "/dev/\x1B[2Jx"});
+  EXPECT_EQ(one.out, "COM5 = /dev/\\x1B[2Jx\n");
+  EXPECT_EQ(one.err, "warning: /dev/\\x1B[2Jx does not exist now; COM5 will work once it does\n");
 }
 
 TEST_F(CliPortsTest, PortsNamesTheAdaptersModemManagerMayProbe) {

@@ -7,6 +7,7 @@
 
 #include "clicommand.h"
 #include "fdoutput.h"
+#include "portmapcheck.h"
 #include "portmapstore.h"
 
 namespace corvane {
@@ -106,7 +107,9 @@ int RunCli(const std::vector<std::string>& args, CliStreams s, const CliEnvironm
     for (const std::string& option : o.given) {
       if (!Uses(candidate, option)) return UsageError(s.err, OptionRefusal(option));
     }
-    return CheckOutput(s.out, s.err, candidate.run({o, command, rest, s, environment}));
+    const CommandContext context{o, command, rest, s, environment};
+    if (const int refused = RefuseUnreadablePortMap(context); refused != kExitOk) return refused;
+    return CheckOutput(s.out, s.err, candidate.run(context));
   }
   return UsageError(s.err, "unknown command " + command);
 }

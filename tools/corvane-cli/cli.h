@@ -18,7 +18,8 @@ class PortMapStore;
 enum ExitCode : int {
   kExitOk = 0,
   kExitCommunication = 1,  // an exchange failed, or the port map could not be written
-  kExitUsage = 2,          // bad usage or input, or a port that cannot be opened
+  kExitUsage = 2,          // bad usage or input, a port that cannot be opened, or a port map
+                           // that is there but cannot be read
 };
 
 struct CliStreams {

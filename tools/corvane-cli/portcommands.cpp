@@ -158,12 +158,16 @@ int PrintOne(const CommandContext& c, int n) {
   return kExitOk;
 }
 
+// The map could not be changed: why, and exit status 1.
+int CannotUpdate(const CommandContext& c, const std::string& why) {
+  c.streams.err << "corvane-cli: cannot update the port map: " << PrintableTextWhole(why) << "\n";
+  return kExitCommunication;
+}
+
 int ClearOne(const CommandContext& c, int n) {
   const bool wasMapped = c.environment.portMap->Lookup(n).has_value();
-  if (!c.environment.portMap->Clear(n)) {
-    c.streams.err << "corvane-cli: cannot update " << MapPath(c) << "\n";
-    return kExitCommunication;
-  }
+  std::string why;
+  if (!c.environment.portMap->Clear(n, &why)) return CannotUpdate(c, why);
   c.streams.out << ComName(n) << (wasMapped ? " removed from the port map\n" : " was not mapped\n");
   return kExitOk;
 }
@@ -191,10 +195,8 @@ int MapOne(const CommandContext& c, int n, const std::string& name) {
   // the adapter.
   std::string stored = device;
   if (!InByIdDir(c, device)) stored = FindStableName(device, roots).value_or(device);
-  if (!c.environment.portMap->Set(n, stored)) {
-    c.streams.err << "corvane-cli: cannot update " << MapPath(c) << "\n";
-    return kExitCommunication;
-  }
+  std::string why;
+  if (!c.environment.portMap->Set(n, stored, &why)) return CannotUpdate(c, why);
   c.streams.out << ComName(n) << " = " << Shown(stored);
   if (stored != device) c.streams.out << " (" << Shown(device) << ")";
   c.streams.out << "\n";
