@@ -409,6 +409,14 @@
 %2</translation>
     </message>
     <message>
+        <source>it is a directory</source>
+        <translation>它是一个目录</translation>
+    </message>
+    <message>
+        <source>it is not a regular file but a FIFO, a device or a socket</source>
+        <translation>它不是普通文件，而是命名管道、设备或套接字</translation>
+    </message>
+    <message>
         <source>The file was not opened; the pages keep their values.</source>
         <translation>文件未打开，各页保留原来的值。</translation>
     </message>
@@ -851,6 +859,71 @@
     <message>
         <source>Serial devices present: %1. To point COM%2 at one, right-click the COM Port list and choose Use device.</source>
         <translation>现有串口设备：%1。要让 COM%2 指向其中之一，请右击“串口号”列表并选择“使用设备”。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::SettingsProblemText</name>
+    <message>
+        <source>The settings file %1 cannot be read: %2
+The window starts with the factory values and leaves the file as it is; COM names do not use the port map in it.</source>
+        <translation>无法读取设置文件 %1：%2
+窗口以出厂值启动，不会改动该文件；COM 名称不使用其中的端口映射。</translation>
+    </message>
+    <message>
+        <source>it is a %1, not a regular file</source>
+        <translation>它是%1，不是普通文件</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>文件或目录不存在</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>The values could not be remembered: %1</source>
+        <translation>未能记住这些值：%1</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made (%2)</source>
+        <translation>无法创建文件夹 %1（%2）</translation>
+    </message>
+    <message>
+        <source>another program keeps %1 locked</source>
+        <translation>另一个程序锁定了 %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>无法读取 %1（%2）</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written (%2)</source>
+        <translation>无法写入 %1（%2）</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>FIFO</source>
+        <translation>命名管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>character device</source>
+        <translation>字符设备</translation>
+    </message>
+    <message>
+        <source>block device</source>
+        <translation>块设备</translation>
+    </message>
+    <message>
+        <source>socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>special file</source>
+        <translation>特殊文件</translation>
     </message>
 </context>
 </TS>

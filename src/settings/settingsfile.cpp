@@ -126,6 +126,12 @@ ReadResult ReadSettings(const QString& path, bool wanted) {
 
 #endif
 
+// QSaveFile does not always keep the system's reason ("Unknown error" for
+// a write cut short); errno, cleared before the call, still has it.
+QString WriteReason(const QFileDevice& device, int error) {
+  return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : device.errorString();
+}
+
 }  // namespace
 
 std::string SettingsFileProblem::Reason() const {
@@ -211,10 +217,12 @@ bool RewriteIniSection(const QString& path, QByteArrayView section,
   if (!old.exists && updated.isEmpty()) return true;
 
   QSaveFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly))
-    return fail(SettingsWriteFailure::Step::Write, path, file.errorString());
+    return fail(SettingsWriteFailure::Step::Write, path, WriteReason(file, errno));
+  errno = 0;
   if (file.write(updated) != updated.size() || !file.flush()) {
-    const QString reason = file.errorString();
+    const QString reason = WriteReason(file, errno);
     file.cancelWriting();
     return fail(SettingsWriteFailure::Step::Write, path, reason);
   }

@@ -1,10 +1,12 @@
 // The window on profile files and port maps that no careful program wrote:
 // binary garbage, a file cut short, values of the wrong type, indices no
 // list has, a ten-megabyte text, non-ASCII texts, a file that cannot be
-// written, and port map entries that name nothing usable. The window starts
-// and paints, shows what was stored (lists without selection where the index
-// is outside them), refuses what cannot be connected, and a Read whose
-// profile save fails still reports success and leaves the old file alone.
+// read or written, and port map entries that name nothing usable. The
+// window starts and paints, shows what was stored (lists without selection
+// where the index is outside them), says so when the file cannot be read
+// and starts on the factory values, refuses what cannot be connected, and
+// a Read whose profile save fails still reports success, says on its second
+// line that nothing was remembered, and leaves the old file alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -260,7 +262,7 @@ TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
   EXPECT_EQ(reloaded.CanAcptCode, "\xF0\x9F\x90\x8D \xE4\xB8\xAD\xE6\x96\x87");
 }
 
-TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSuccess) {
+TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndSaysSo) {
   StartConverter({"--block", BlockHex(DistinctValues())});
   ConverterConfig previous = ProfileDefaults();
   previous.TranSpace = 5;
@@ -278,7 +280,11 @@ TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSucc
     Click(sheet->ReadButton());
   }
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  EXPECT_EQ(boxes.texts[0].toStdString(),
+            QStringLiteral("Read Configration Successfully!\nThe values could not be remembered: "
+                           "%1 cannot be written (File too large)")
+                .arg(profilePath)
+                .toStdString());
   EXPECT_EQ(Shown().TranSpace, 9);
   EXPECT_EQ(ProfileBytes(), before);
   EXPECT_EQ(QDir(QFileInfo(profilePath).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -287,10 +293,21 @@ TEST_F(HostileProfileTest, SaveThatFailsAfterAReadLeavesTheOldFileAndReportsSucc
 
 // Something in the profile's way that the window cannot write past: planted
 // where `blocker` (the profile's folder) or `profilePath` belongs.
+// The box of a settings file that is there but cannot be read; %1 the
+// file, with the reason for a directory.
+constexpr const char* kUnreadableAtStart =
+    "The settings file %1 cannot be read: it is a directory, not a regular file\nThe window "
+    "starts with the factory values and leaves the file as it is; COM names do not use the port "
+    "map in it.";
+
 struct UnwritableProfile {
   const char* name;
   std::function<void(const QString& blocker, const QString& profilePath)> plant;
   std::function<bool(const QString& blocker, const QString& profilePath)> untouched;
+  // The box at start-up (%1 the profile's path), empty for none; the
+  // second line of the Read's box (%1 the profile's folder).
+  const char* atStart;
+  const char* notRemembered;
 };
 
 class UnwritableProfileTest : public HostileProfileTest,
@@ -302,12 +319,20 @@ TEST_P(UnwritableProfileTest, ProfileThatCannotBeWrittenAtAllStillReads) {
   StartConverter({"--block", BlockHex(DistinctValues())});
   c.plant(blocker, profilePath);
   Open(Build::English);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+  QCoreApplication::processEvents();
   EXPECT_EQ(sheet->Config().TranSpace, 2);  // nothing to load: the defaults
+  std::vector<QString> expected;
+  if (*c.atStart) expected.push_back(QString::fromUtf8(c.atStart).arg(profilePath));
+  EXPECT_EQ(boxes.texts, expected) << boxes.texts.front().toStdString();
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
   Click(sheet->ReadButton());
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  expected.push_back(QStringLiteral("Read Configration Successfully!\nThe values could not be "
+                                    "remembered: ") +
+                     QString::fromUtf8(c.notRemembered).arg(blocker));
+  EXPECT_EQ(boxes.texts, expected) << boxes.texts.front().toStdString() << "\n"
+                                   << boxes.texts.back().toStdString();
   EXPECT_EQ(Shown().TranSpace, 9);
   EXPECT_TRUE(c.untouched(blocker, profilePath));
 }
@@ -324,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         QFile file(blocker);
                                         return file.open(QIODevice::ReadOnly) &&
                                                file.readAll() == "not a directory";
-                                      }},
+                                      },
+                                      // Nothing there to read: no box at start.
+                                      "", "the folder %1 cannot be made (Not a directory)"},
                     UnwritableProfile{"ADirectoryWhereTheFileBelongs",
                                       [](const QString&, const QString& profilePath) {
                                         ASSERT_TRUE(QDir().mkpath(profilePath));
@@ -332,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](const QString&, const QString& profilePath) {
                                         return QFileInfo(profilePath).isDir() &&
                                                QDir(profilePath).isEmpty();
-                                      }}),
+                                      },
+                                      kUnreadableAtStart,
+                                      "%1/CORVANE.conf cannot be read (it is a directory, not "
+                                      "a regular file)"}),
     [](const testing::TestParamInfo<UnwritableProfile>& info) {
       return std::string(info.param.name);
     });
@@ -374,18 +404,77 @@ TEST_F(HostileProfileTest, AFifoWhereTheFileBelongsIsNeitherReadNorWritten) {
   FifoRescuer rescuer(profilePath, 2s);
 
   Open(Build::English, /*withPortMap=*/true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 5000));
+  EXPECT_EQ(boxes.texts[0].toStdString(),
+            QStringLiteral("The settings file %1 cannot be read: it is a FIFO, not a regular "
+                           "file\nThe window starts with the factory values and leaves the file "
+                           "as it is; COM names do not use the port map in it.")
+                .arg(profilePath)
+                .toStdString());
   EXPECT_EQ(Shown(), fresh);
   Connect();  // COM1 through the environment, after a look at the port map
   ASSERT_TRUE(sheet->Port().IsOpen());
   Click(sheet->ReadButton());
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!"));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[1], QStringLiteral("Read Configration Successfully!\nThe values could not "
+                                           "be remembered: %1 cannot be read (it is a FIFO, not "
+                                           "a regular file)")
+                                .arg(profilePath));
 
   EXPECT_EQ(rescuer.Rescues(), 0) << "the window waited for a writer on the FIFO";
   struct stat info {};
   ASSERT_EQ(::stat(profilePath.toLocal8Bit().constData(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
+
+// A settings file that is there but cannot be read (here a link to a
+// device) is said once the window is up, in the build's language; the
+// window goes on with the factory values, and a Write that succeeds says
+// on its second line that nothing was remembered, the link left as it was.
+class UnreadableSettingsTest : public HostileProfileTest,
+                               public testing::WithParamInterface<Build> {};
+
+TEST_P(UnreadableSettingsTest, SaidOnceAtStartAndAfterEachSaveNeverOverwritten) {
+  const bool english = GetParam() == Build::English;
+  StartConverter({"--block", BlockHex(DistinctValues())});
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(profilePath).absolutePath()));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), profilePath));
+  Open(GetParam(), /*withPortMap=*/true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.empty(); }, 5000));
+  const QString atStart =
+      english ? QStringLiteral(
+                    "The settings file %1 cannot be read: it is a character device, "
+                    "not a regular file\nThe window starts with the factory values "
+                    "and leaves the file as it is; COM names do not use the port map "
+                    "in it.")
+              : QStringLiteral(
+                    "无法读取设置文件 %1：它是字符设备，不是普通文件\n"
+                    "窗口以出厂值启动，不会改动该文件；COM 名称不使用其中的端口映射。");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].toStdString(), atStart.arg(profilePath).toStdString());
+  EXPECT_EQ(boxes.captions[0], english ? QStringLiteral("Configration") : QStringLiteral("配置"));
+  EXPECT_EQ(sheet->Config().TranSpace, ProfileDefaults().TranSpace);
+
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  Click(sheet->WriteButton());
+  const QString written =
+      english ? QStringLiteral(
+                    "Write Configration Successfully!\nThe values could not be "
+                    "remembered: %1 cannot be read (it is a character device, not a "
+                    "regular file)")
+              : QStringLiteral(
+                    "写配置成功！\n未能记住这些值：无法读取 %1（它是字符设备，不是普通文件）");
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[1].toStdString(), written.arg(profilePath).toStdString());
+  EXPECT_EQ(QFileInfo(profilePath).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, UnreadableSettingsTest,
+                         testing::Values(Build::English, Build::Chinese),
+                         [](const testing::TestParamInfo<Build>& info) {
+                           return info.param == Build::English ? "English" : "Chinese";
+                         });
 
 TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {
   StartConverter({"--block", BlockHex(DistinctValues())});

@@ -3,15 +3,20 @@
 // prints them, Open reads a file as strictly as corvane-cli write and shows
 // it on the pages, bad files change nothing, dropped files open, and the
 // commands keep out of the way of the connection and of other commands.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <atomic>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "configfile.h"
 #include "configfilerules.h"
@@ -468,6 +473,69 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
       << boxes.texts[0].toStdString();
   EXPECT_GT(boxes.texts[0].size(), path.size() + 45) << "no reason given";
   EXPECT_EQ(FileBytes(blocker), QByteArray("not a folder\n"));
+}
+
+// A FIFO, or a link to a device, chosen or dropped as a configuration file
+// is refused at once: the window's thread never waits on it (a FIFO
+// without a writer would hold it for good), and Save never puts a file in
+// its place.
+TEST_F(ConfigFileTest, AFifoOrADeviceIsRefusedWithoutWaitingAndNeverReplaced) {
+  OpenRead();
+  QDir().mkpath(FilePath({}));
+  const QString fifo = FilePath(QStringLiteral("pipe.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString device = FilePath(QStringLiteral("zero.ini"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  // Should the window open the FIFO for reading after all, a writer comes
+  // after a while and ends the wait, so that the test fails rather than hangs.
+  std::atomic<bool> done{false};
+  std::atomic<int> rescues{0};
+  std::thread rescuer([&] {
+    const auto start = Clock::now();
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (Clock::now() - start < std::chrono::seconds(3)) continue;
+      const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        ++rescues;
+      }
+    }
+  });
+  const ConverterConfig before = Shown();
+  const std::pair<QString, QString> refused[] = {
+      {fifo, QStringLiteral(": is a FIFO, not a regular file; expected a configuration file")},
+      {device, QStringLiteral(": is a character device, not a regular file; expected a "
+                              "configuration file")},
+  };
+  for (const auto& [path, problem] : refused) {
+    boxes.texts.clear();
+    OpenFile(path);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], kNotOpened + path + problem);
+    boxes.texts.clear();
+    EXPECT_TRUE(Drop(CanField("idEdit"), {QUrl::fromLocalFile(path)}));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], kNotOpened + path + problem);
+    EXPECT_EQ(Shown(), before);
+
+    boxes.texts.clear();
+    SaveFile(path);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].toStdString(),
+              QStringLiteral("The configuration could not be saved to %1:\nit is not a regular "
+                             "file but a FIFO, a device or a socket")
+                  .arg(path)
+                  .toStdString());
+  }
+  done = true;
+  rescuer.join();
+  EXPECT_EQ(rescues, 0) << "the window waited on the FIFO";
+  EXPECT_EQ(QFileInfo(fifo).isFile(), false);
+  struct stat info {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/zero"));
 }
 
 // Both commands run with or without a converter, and a dropped .ini file

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QStringList>
@@ -22,6 +23,10 @@ class ConfigFileWords {
  public:
   static QString NotSaved(const QString& path, const QString& reason) {
     return tr("The configuration could not be saved to %1:\n%2").arg(path, reason);
+  }
+  static QString NoRegularFile(const QFileInfo& target) {
+    return target.isDir() ? tr("it is a directory")
+                          : tr("it is not a regular file but a FIFO, a device or a socket");
   }
   static QString NotOpened() { return tr("The file was not opened; the pages keep their values."); }
   static QString Opened() {
@@ -46,6 +51,11 @@ ConfigText OpenConfigFile(const QString& path, const ConverterConfig& base) {
 }
 
 QString SaveConfigFile(const QString& path, const ConverterConfig& config) {
+  // The new copy would take the place of what is there: never of a FIFO,
+  // a device (as root, /dev itself) or a socket, only of a file.
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile())
+    return ConfigFileWords::NotSaved(path, ConfigFileWords::NoRegularFile(target));
   const std::string text = FormatConfigText(RecordForFile(config));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))

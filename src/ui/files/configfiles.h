@@ -12,7 +12,8 @@ class QMimeData;
 
 namespace corvane {
 
-// Reads the file at `path` over `base` as corvane-cli write does. The
+// Reads the file at `path` over `base` as corvane-cli write does, without
+// ever waiting on it: a FIFO or a device is refused unopened. The
 // device group stays the base's whatever the file says: DeviceType and
 // ConfigPort describe the link of the machine that read the file, and the
 // device bar chooses this machine's.
@@ -20,8 +21,9 @@ ConfigText OpenConfigFile(const QString& path, const ConverterConfig& base);
 
 // Writes `config` to `path` as corvane-cli read prints a converter's record
 // (RecordForFile), replacing the file in one rename so that a failure
-// leaves any previous file as it was. Returns the box text of a failure,
-// empty on success.
+// leaves any previous file as it was. Anything but a regular file (a FIFO,
+// a device, a directory) at `path` is refused and left alone. Returns the
+// box text of a failure, empty on success.
 QString SaveConfigFile(const QString& path, const ConverterConfig& config);
 
 // The box of a refused file: that nothing changed, then each error.

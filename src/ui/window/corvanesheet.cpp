@@ -31,6 +31,7 @@
 #include "porttooltip.h"
 #include "profilestore.h"
 #include "serialpage.h"
+#include "settingsproblemtext.h"
 #include "tranpage.h"
 
 namespace corvane {
@@ -159,11 +160,18 @@ void CCORVANESheet::InitDialog() {
   ++m_trackingPaused;
   m_deviceBar->UpdateData(true);
   TakePageValues();
-  m_profile.LoadProfile(m_config);
+  const std::optional<SettingsFileProblem> unreadable = m_profile.LoadProfile(m_config);
   m_deviceBar->UpdateData(false);
   ShowPageValues();
   --m_trackingPaused;
   BaselineFromPages();
+  // Said once the window is up, as a command's box would be.
+  if (unreadable) {
+    QTimer::singleShot(0, this, [this, text = SettingsUnreadableText(*unreadable)] {
+      const CommandScope command(*this);
+      Message(text);
+    });
+  }
 }
 
 void CCORVANESheet::LayOut() {
@@ -480,8 +488,10 @@ void CCORVANESheet::OnRead() {
   }
   ShowPageValues();
   if (ok) BaselineFromPages();
-  if (ok) m_profile.SaveProfile(m_config);
-  Message(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"));
+  SettingsWriteFailure notSaved;
+  const bool remembered = !ok || m_profile.SaveProfile(m_config, &notSaved);
+  Message((ok ? tr("Read Configration Successfully!") : tr("Communication Error!")) +
+          (remembered ? QString() : QLatin1Char('\n') + NotRememberedText(notSaved)));
 }
 
 void CCORVANESheet::OnWrite() {
@@ -493,8 +503,10 @@ bool CCORVANESheet::Write() {
   const CommandScope command(*this);
   TakePageValues();
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
-  if (ok) m_profile.SaveProfile(m_config);
-  Message(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"));
+  SettingsWriteFailure notSaved;
+  const bool remembered = !ok || m_profile.SaveProfile(m_config, &notSaved);
+  Message((ok ? tr("Write Configration Successfully!") : tr("Communication Error!")) +
+          (remembered ? QString() : QLatin1Char('\n') + NotRememberedText(notSaved)));
   ShowPageValues();
   if (ok) BaselineFromPages();
   return ok;
