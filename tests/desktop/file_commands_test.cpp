@@ -4,6 +4,7 @@
 // the banner's context menu, and the window manager's close while the
 // file dialog is up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFileDialog>
 #include <QLabel>
@@ -222,6 +223,31 @@ TEST_F(FileCommandsTest, CloseAskedForWhileTheFileDialogIsUpHappensAfterIt) {
   ASSERT_TRUE(WaitFor([&] { return !sheet->isVisible(); })) << "the close was lost";
   EXPECT_TRUE(hand.Seen());
   EXPECT_TRUE(visibleAfterAsking) << "the window closed under its dialog";
+  EXPECT_FALSE(sheet->Port().IsOpen());
+}
+
+// A FIFO chosen in the real dialog with Ctrl+O: refused in a real modal
+// box at once, the window never waiting for a writer; afterwards it takes
+// keys and the window manager's close as before.
+TEST_F(FileCommandsTest, AFifoChosenWithCtrlOIsRefusedAndTheWindowStaysResponsive) {
+  fileSeam = &realDialogs;
+  ConnectWithFocusInAPage(Build::English);
+  QDir().mkpath(dir.path());
+  const QString fifo = dir.filePath(QStringLiteral("pipe.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  {
+    FileDialogHand hand(fifo);
+    Keys("ctrl+o");
+    ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 1; }, 60s)) << "no refusal box";
+  }
+  EXPECT_TRUE(answered.shown[0].modal);
+  EXPECT_EQ(answered.shown[0].text.toStdString(),
+            ("The file was not opened; the pages keep their values.\n" + fifo +
+             ": is a FIFO, not a regular file; expected a configuration file")
+                .toStdString());
+  ASSERT_TRUE(WaitFor([&] { return sheet->isActiveWindow(); }));
+  ASSERT_TRUE(Desktop().CloseByWindowManager(static_cast<X11Session::WindowId>(sheet->winId())));
+  ASSERT_TRUE(WaitFor([&] { return !sheet->isVisible(); })) << "the close was lost";
   EXPECT_FALSE(sheet->Port().IsOpen());
 }
 

@@ -1,0 +1,136 @@
+// Prints how the window's memory develops over a long day of exchanges.
+// The window runs in this process on the offscreen platform, connected to
+// a torvik-sim converter, and makes Read and Write one after the other;
+// each result comes up in a real QMessageBox that a timer closes, as a
+// technician would. Resident memory (VmRSS) and the heap in use (mallinfo2)
+// are printed after each checkpoint, and the growth per exchange from the
+// 1,000th to the last beside that of the first 1,000, as ratios measured
+// in this one run; nothing is asserted.
+//
+//   soak_bench [exchanges, default 10000]
+#include <malloc.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "corvanesheet.h"
+#include "devicebar.h"
+#include "messageboxes.h"
+#include "profilestore.h"
+#include "simprocess.h"
+
+namespace {
+
+using namespace corvane;
+
+// Resident memory of this process in KiB, from /proc/self/status.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// The heap in use, in KiB: what the program holds, not what the
+// allocator keeps for later.
+long HeapInUseKb() {
+  return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+struct Sample {
+  int exchanges;
+  long rssKb;
+  long heapKb;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int total = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 10000;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", runtime.filePath(QStringLiteral("config")).toLocal8Bit());
+  QApplication app(argc, argv);
+
+  test::SimProcess sim;
+  if (!sim.Start({})) {
+    std::fprintf(stderr, "torvik-sim did not start: %s\n", sim.Error().c_str());
+    return 1;
+  }
+  qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  ProfileStore profile(ProfileStore::DefaultPath());
+  QtMessageBoxes boxes;
+  CCORVANESheet sheet(Build::English, boxes, profile);
+  sheet.show();
+  if (!QTest::qWaitForWindowExposed(&sheet)) return 1;
+
+  // Closes every result box as soon as it is up.
+  int boxesClosed = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->accept();
+      ++boxesClosed;
+    }
+  });
+  closer.start(1);
+
+  QTest::mouseClick(&sheet.DeviceBar().ConnectButton(), Qt::LeftButton);
+  if (!sheet.Port().IsOpen()) {
+    std::fprintf(stderr, "the window did not connect to %s\n", sim.PtyPath().c_str());
+    return 1;
+  }
+  std::vector<int> checkpoints{0, 100, 1000};
+  for (int at = 2000; at <= total; at += (at < 5000 ? 1000 : 2500)) checkpoints.push_back(at);
+  if (checkpoints.back() != total) checkpoints.push_back(total);
+
+  std::vector<Sample> samples;
+  int done = 0;
+  for (const int checkpoint : checkpoints) {
+    for (; done < checkpoint; ++done) {
+      if (done % 2 == 0)
+        sheet.OnRead();
+      else
+        sheet.OnWrite();
+    }
+    QCoreApplication::processEvents();
+    samples.push_back({checkpoint, ResidentKb(), HeapInUseKb()});
+  }
+  if (boxesClosed != total) {
+    std::fprintf(stderr, "%d exchanges, %d boxes closed\n", total, boxesClosed);
+    return 1;
+  }
+
+  std::printf("The window over %d exchanges (Read and Write in turn, each with its box)\n\n",
+              total);
+  std::printf("| exchanges | VmRSS MiB | heap in use MiB |\n|---|---|---|\n");
+  for (const Sample& s : samples)
+    std::printf("| %d | %.1f | %.2f |\n", s.exchanges, s.rssKb / 1024.0, s.heapKb / 1024.0);
+  const Sample& first = samples.front();
+  const auto at = [&](int exchanges) {
+    return *std::find_if(samples.begin(), samples.end(),
+                         [&](const Sample& s) { return s.exchanges == exchanges; });
+  };
+  const Sample& thousand = at(1000);
+  const Sample& last = samples.back();
+  const double early = (thousand.rssKb - first.rssKb) / 1000.0;
+  const double late = (last.rssKb - thousand.rssKb) / static_cast<double>(total - 1000);
+  std::printf("\nVmRSS after %d exchanges / after 1000: %.3f\n", total,
+              static_cast<double>(last.rssKb) / thousand.rssKb);
+  std::printf("heap in use after %d exchanges / after 1000: %.3f\n", total,
+              static_cast<double>(last.heapKb) / std::max(1L, thousand.heapKb));
+  std::printf("growth per exchange, KiB: first 1000 %.3f, from 1000 to %d %.3f\n", early, total,
+              late);
+  return 0;
+}
