@@ -30,6 +30,10 @@ struct FifoCase {
   bool bySigterm;  // else the box answered, then the window manager's close
 };
 
+std::ostream& operator<<(std::ostream& os, const FifoCase& c) {
+  return os << c.name;
+}
+
 class SettingsFifoTest : public testing::TestWithParam<FifoCase> {
  protected:
   void SetUp() override {

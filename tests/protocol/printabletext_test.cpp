@@ -13,6 +13,10 @@ struct PrintableCase {
   std::string shown;
 };
 
+std::ostream& operator<<(std::ostream& os, const PrintableCase& c) {
+  return os << c.name;
+}
+
 class PrintableTextTest : public testing::TestWithParam<PrintableCase> {};
 
 TEST_P(PrintableTextTest, ControlsShowAsEscapesAndTextStays) {

@@ -33,7 +33,8 @@ done
 /corvane/corvane-cli commission /corvane/line3.ini --report /tmp/line3.csv \
   --count "$(cat /corvane/count)"
 echo "status $?"
-while IFS= read -r line; do echo "report>$line"; done </tmp/line3.csv
+# printf, not echo: a report's escapes (\x1B) are shown as they stand.
+while IFS= read -r line; do printf '%s\n' "report>$line"; done </tmp/line3.csv
 
 # udevd is udevadm under another name; its rules for serial devices and
 # the groups they name come with it.
@@ -45,6 +46,6 @@ ln -s /corvane/udevadm /lib/systemd/systemd-udevd
 /corvane/udevadm settle
 /corvane/corvane-cli commission /corvane/line3.ini --report /tmp/udev.csv --count 1
 echo "status $?"
-while IFS= read -r line; do echo "udev-report>$line"; done </tmp/udev.csv
+while IFS= read -r line; do printf '%s\n' "udev-report>$line"; done </tmp/udev.csv
 echo "end"
 poweroff -f

@@ -4,11 +4,11 @@
 // test plugs QEMU usb-serial adapters into the guest's qemu-xhci controller
 // and pulls them through QMP, each adapter wired to a torvik-sim
 // pseudo-terminal on this machine. It plugs three converters one after the
-// other, then two at once, pulls one during its write and plugs it back.
-// The guest reports on a UART of its own; nothing here depends on how fast
-// the emulation runs: the pull waits for the simulator's trace to show the
-// write request, and the two at once are told apart by the simulators'
-// time stamps.
+// other, then two at once, pulls one during its write and plugs it back;
+// the third has a serial number that a spreadsheet would run as a formula
+// and a terminal would obey, which must reach neither. The guest reports on a UART of its own;
+// nothing here depends on how fast the emulation runs: the pull waits for the simulator's trace to
+// show the write request, and the two at once are told apart by the simulators' time stamps.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,16 +55,36 @@ const std::string kBlocks[] = {
 
 // A converter and the USB adapter in front of it.
 struct Adapter {
-  Adapter(std::string n, std::string b, std::vector<std::string> extra = {})
-      : number(std::move(n)), block(std::move(b)), simExtra(std::move(extra)) {}
+  Adapter(std::string n, std::string b, std::vector<std::string> extra = {},
+          std::string serialAsJson = {}, std::string serialInReport = {})
+      : number(std::move(n)),
+        block(std::move(b)),
+        simExtra(std::move(extra)),
+        serialJson(std::move(serialAsJson)),
+        reportSerial(std::move(serialInReport)) {}
   std::string number;  // "1": QMP device u1 on character device c1
   std::string block;   // what the converter holds before
   std::vector<std::string> simExtra;
+  // The adapter's USB serial number as a JSON string for QMP, and as the
+  // report shows it; CORVANE0n unless set.
+  std::string serialJson;
+  std::string reportSerial;
   SimProcess sim;
 
   std::string Id() const { return "u" + number; }
-  std::string Serial() const { return "CORVANE0" + number; }
+  std::string SerialJson() const { return serialJson.empty() ? ReportSerial() : serialJson; }
+  std::string ReportSerial() const {
+    return reportSerial.empty() ? "CORVANE0" + number : reportSerial;
+  }
 };
+
+// A serial number no honest maker writes: a spreadsheet formula that runs
+// a program, and what a terminal takes as setting its title. QEMU puts it
+// into the adapter's USB string descriptor as it stands, and the guest's
+// kernel hands it on in sysfs.
+constexpr const char* kHostileSerialJson = R"(+cmd|' /C calc'!A0\u001b]0;owned\u0007)";
+// In the report: shown as text by a spreadsheet, its controls escaped.
+constexpr const char* kHostileSerialInReport = R"('+cmd|' /C calc'!A0\x1B]0;owned\x07)";
 
 // A result line of the guest's commission and when it came.
 struct Result {
@@ -97,7 +117,8 @@ bool IsResultLine(const std::string& line) {
 
 struct UsbSession {
   std::string error;  // why the scenario could not run to its end; empty when it did
-  Adapter one{"1", kBlocks[0]}, two{"2", kBlocks[1]}, three{"3", kBlocks[2]};
+  Adapter one{"1", kBlocks[0]}, two{"2", kBlocks[1]},
+      three{"3", kBlocks[2], {}, kHostileSerialJson, kHostileSerialInReport};
   // Slow to answer (the first request goes unanswered, then each reply
   // comes late), so that their exchanges last longer than the guest takes
   // to set up the second adapter after the first.
@@ -238,7 +259,7 @@ bool UsbSession::Start() {
 bool UsbSession::Plug(Adapter& adapter) {
   if (qmp.Execute("device_add", "{\"driver\":\"usb-serial\",\"id\":\"" + adapter.Id() +
                                     "\",\"chardev\":\"c" + adapter.number +
-                                    "\",\"bus\":\"xhci.0\",\"serial\":\"" + adapter.Serial() +
+                                    "\",\"bus\":\"xhci.0\",\"serial\":\"" + adapter.SerialJson() +
                                     "\"}"))
     return true;
   error = "cannot plug " + adapter.Id() + " in: " + qmp.Error();
@@ -407,13 +428,17 @@ TEST_F(QemuUsbSerialTest, TheReportHasARowPerConverterWithItsUsbIdentity) {
     serials.push_back(row[4]);
   }
   if (serials[3] > serials[4]) std::swap(serials[3], serials[4]);
-  EXPECT_EQ(serials, (std::vector<std::string>{"CORVANE01", "CORVANE02", "CORVANE03", "CORVANE04",
-                                               "CORVANE05", "CORVANE06", "CORVANE06"}));
+  EXPECT_EQ(serials,
+            (std::vector<std::string>{"CORVANE01", "CORVANE02", kHostileSerialInReport, "CORVANE04",
+                                      "CORVANE05", "CORVANE06", "CORVANE06"}));
+  // The hostile serial number reached the report, and the guest's console
+  // printed it, only as harmless text.
+  EXPECT_EQ(FileText(s_session->progressFile).find('\x1B'), std::string::npos);
   for (const auto& row : rows) {
     SCOPED_TRACE(row[4]);
     const Adapter* adapter = nullptr;
     for (const Adapter* a : s_session->adapters)
-      if (a->Serial() == row[4]) adapter = a;
+      if (a->ReportSerial() == row[4]) adapter = a;
     ASSERT_NE(adapter, nullptr);
     EXPECT_TRUE(
         std::regex_match(row[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
@@ -444,7 +469,7 @@ TEST_F(QemuUsbSerialTest, TheReportHasARowPerConverterWithItsUsbIdentity) {
 
 TEST_F(QemuUsbSerialTest, EachConverterHoldsTheBlockWriteGivesIt) {
   for (const Adapter* adapter : s_session->adapters) {
-    SCOPED_TRACE(adapter->Serial());
+    SCOPED_TRACE(adapter->ReportSerial());
     const test::CliRun held = test::RunCliPlain({"read", "--port", adapter->sim.PtyPath()});
     EXPECT_EQ(held.code, 0) << held.err;
     EXPECT_EQ(held.out, WrittenByWrite(adapter->block));

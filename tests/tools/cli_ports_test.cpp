@@ -202,6 +202,10 @@ struct UnreadableMap {
   std::string reason;
 };
 
+std::ostream& operator<<(std::ostream& os, const UnreadableMap& c) {
+  return os << c.name;
+}
+
 class UnreadableMapTest : public CliPortsTest, public testing::WithParamInterface<UnreadableMap> {};
 
 TEST_P(UnreadableMapTest, CommandsThatLookComNamesUpStopWithTheReason) {

@@ -9,6 +9,7 @@
 
 #include "clitesting.h"
 #include "configinput.h"
+#include "printabletext.h"
 
 namespace corvane {
 namespace {
@@ -184,6 +185,42 @@ TEST(Cli, EncodeWarnsAboutWhatWriteWouldRefuse) {
     } else {
       EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
     }
+  }
+}
+
+// What write echoes of a refused file is one readable line: a form feed
+// and DEL show as escapes rather than invisibly, a 900 KB value is cut,
+// and a file name from a careless glob cannot drive the terminal.
+TEST(Cli, EchoedFileTextShowsItsControlsAndStaysShort) {
+  const std::string huge(900 * 1024, '7');
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"write", "-", "--port", "/dev/nonexistent"},
+       "[CORVANE]\nCanID=0G\f00 01 23\nTranSpace=7\x7F\n",
+       "corvane-cli: <stdin>:2: CanID=0G\\x0C00 01 23 is not a four-byte hexadecimal value; "
+       "expected 00 00 01 23, 0000 0123 or 00000123\n"
+       "corvane-cli: <stdin>:3: TranSpace is not an integer: 7\\x7F; expected a decimal number "
+       "such as 2\n"},
+      {{"write", "-", "--port", "/dev/nonexistent"},
+       "[CORVANE]\nCanID=" + huge + "\n",
+       "corvane-cli: <stdin>:2: CanID=" + std::string(kPrintableLimit, '7') +
+           "\xE2\x80\xA6 is not a four-byte hexadecimal value; expected 00 00 01 23, 0000 0123 "
+           "or 00000123\n"},
+      {{"encode", dir / "site\x1B]0;owned\a.ini"},
+       "",
+       "corvane-cli: " + dir.Path() +
+           "/site\\x1B]0;owned\\x07.ini: cannot be opened: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = Cli(c.args, c.input);
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_LT(r.err.size(), 1000u);
   }
 }
 

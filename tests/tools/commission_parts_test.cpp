@@ -143,6 +143,10 @@ struct SerialField {
   std::string field;  // as the row holds it
 };
 
+std::ostream& operator<<(std::ostream& os, const SerialField& c) {
+  return os << c.name;
+}
+
 class ReportFieldTest : public testing::TestWithParam<SerialField> {};
 
 TEST_P(ReportFieldTest, FormulasShowAsTextAndControlsAsEscapes) {
