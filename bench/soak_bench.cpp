@@ -25,6 +25,7 @@
 #include "corvanesheet.h"
 #include "devicebar.h"
 #include "messageboxes.h"
+#include "portmap.h"
 #include "profilestore.h"
 #include "simprocess.h"
 
@@ -56,7 +57,7 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int total = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 10000;
+  const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir runtime;
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
@@ -69,18 +70,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  // As the program sets the window up: its profile, its port map behind
+  // the COM names and their tooltips, the real boxes.
   ProfileStore profile(ProfileStore::DefaultPath());
+  PortMap portMap(ProfileStore::DefaultPath());
   QtMessageBoxes boxes;
-  CCORVANESheet sheet(Build::English, boxes, profile);
+  CCORVANESheet sheet(Build::English, boxes, profile, MakePortMapLookup(portMap));
+  sheet.SetPortMapStore(portMap);
   sheet.show();
   if (!QTest::qWaitForWindowExposed(&sheet)) return 1;
 
-  // Closes every result box as soon as it is up.
+  // Answers every result box with Return as soon as it is up.
   int boxesClosed = 0;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      box->accept();
+      QTest::keyClick(box, Qt::Key_Return);
       ++boxesClosed;
     }
   });
@@ -91,18 +96,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the window did not connect to %s\n", sim.PtyPath().c_str());
     return 1;
   }
-  std::vector<int> checkpoints{0, 100, 1000};
-  for (int at = 2000; at <= total; at += (at < 5000 ? 1000 : 2500)) checkpoints.push_back(at);
-  if (checkpoints.back() != total) checkpoints.push_back(total);
+  std::vector<int> checkpoints{0};
+  for (const int at : {100, 1000, 2000, 3000, 4000, 5000, 7500})
+    if (at < total) checkpoints.push_back(at);
+  for (int at = 10000; at < total; at += 5000) checkpoints.push_back(at);
+  checkpoints.push_back(total);
 
   std::vector<Sample> samples;
   int done = 0;
   for (const int checkpoint : checkpoints) {
     for (; done < checkpoint; ++done) {
-      if (done % 2 == 0)
-        sheet.OnRead();
-      else
-        sheet.OnWrite();
+      QTest::mouseClick(done % 2 == 0 ? &sheet.ReadButton() : &sheet.WriteButton(), Qt::LeftButton);
     }
     QCoreApplication::processEvents();
     samples.push_back({checkpoint, ResidentKb(), HeapInUseKb()});
@@ -117,12 +121,10 @@ int main(int argc, char** argv) {
   std::printf("| exchanges | VmRSS MiB | heap in use MiB |\n|---|---|---|\n");
   for (const Sample& s : samples)
     std::printf("| %d | %.1f | %.2f |\n", s.exchanges, s.rssKb / 1024.0, s.heapKb / 1024.0);
+  if (total <= 1000) return 0;
   const Sample& first = samples.front();
-  const auto at = [&](int exchanges) {
-    return *std::find_if(samples.begin(), samples.end(),
-                         [&](const Sample& s) { return s.exchanges == exchanges; });
-  };
-  const Sample& thousand = at(1000);
+  const Sample& thousand = *std::find_if(samples.begin(), samples.end(),
+                                         [](const Sample& s) { return s.exchanges == 1000; });
   const Sample& last = samples.back();
   const double early = (thousand.rssKb - first.rssKb) / 1000.0;
   const double late = (last.rssKb - thousand.rssKb) / static_cast<double>(total - 1000);

@@ -205,12 +205,12 @@ TEST(Cli, EchoedFileTextShowsItsControlsAndStaysShort) {
        "corvane-cli: <stdin>:2: CanID=0G\\x0C00 01 23 is not a four-byte hexadecimal value; "
        "expected 00 00 01 23, 0000 0123 or 00000123\n"
        "corvane-cli: <stdin>:3: TranSpace is not an integer: 7\\x7F; expected a decimal number "
-       "such as 2\n"},
+       "such as 2\ncorvane-cli: nothing written\n"},
       {{"write", "-", "--port", "/dev/nonexistent"},
        "[CORVANE]\nCanID=" + huge + "\n",
        "corvane-cli: <stdin>:2: CanID=" + std::string(kPrintableLimit, '7') +
            "\xE2\x80\xA6 is not a four-byte hexadecimal value; expected 00 00 01 23, 0000 0123 "
-           "or 00000123\n"},
+           "or 00000123\ncorvane-cli: nothing written\n"},
       {{"encode", dir / "site\x1B]0;owned\a.ini"},
        "",
        "corvane-cli: " + dir.Path() +
