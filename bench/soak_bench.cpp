@@ -48,10 +48,45 @@ long HeapInUseKb() {
   return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
+// Where the resident memory lies, in KiB, from /proc/self/smaps: private
+// memory (the heap, the allocator's arenas, thread stacks), shared memory
+// with the X server (the windows' pixels), and mapped files (libraries,
+// fonts).
+struct ResidentParts {
+  long anonymousKb = 0;
+  long sharedKb = 0;
+  long filesKb = 0;
+};
+
+ResidentParts ResidentBreakdown() {
+  ResidentParts parts;
+  std::ifstream smaps("/proc/self/smaps");
+  long* into = &parts.anonymousKb;
+  for (std::string line; std::getline(smaps, line);) {
+    const std::size_t dash = line.find('-');
+    if (dash != std::string::npos && dash < 17 && line.find(' ') > dash) {
+      // "start-end perms offset dev inode   name": the name decides.
+      std::size_t name = line.find('/');
+      const std::string path = name == std::string::npos ? std::string() : line.substr(name);
+      if (path.empty() || line.find('[') != std::string::npos)
+        into = &parts.anonymousKb;
+      else if (path.starts_with("/SYSV") || path.starts_with("/memfd:") ||
+               path.starts_with("/dev/shm"))
+        into = &parts.sharedKb;
+      else
+        into = &parts.filesKb;
+    } else if (line.rfind("Rss:", 0) == 0) {
+      *into += std::stol(line.substr(4));
+    }
+  }
+  return parts;
+}
+
 struct Sample {
   int exchanges;
   long rssKb;
   long heapKb;
+  ResidentParts parts;
 };
 
 }  // namespace
@@ -109,7 +144,7 @@ int main(int argc, char** argv) {
       QTest::mouseClick(done % 2 == 0 ? &sheet.ReadButton() : &sheet.WriteButton(), Qt::LeftButton);
     }
     QCoreApplication::processEvents();
-    samples.push_back({checkpoint, ResidentKb(), HeapInUseKb()});
+    samples.push_back({checkpoint, ResidentKb(), HeapInUseKb(), ResidentBreakdown()});
   }
   if (boxesClosed != total) {
     std::fprintf(stderr, "%d exchanges, %d boxes closed\n", total, boxesClosed);
@@ -118,9 +153,13 @@ int main(int argc, char** argv) {
 
   std::printf("The window over %d exchanges (Read and Write in turn, each with its box)\n\n",
               total);
-  std::printf("| exchanges | VmRSS MiB | heap in use MiB |\n|---|---|---|\n");
+  std::printf(
+      "| exchanges | VmRSS MiB | heap in use MiB | private MiB | shared with X MiB | files "
+      "MiB |\n|---|---|---|---|---|---|\n");
   for (const Sample& s : samples)
-    std::printf("| %d | %.1f | %.2f |\n", s.exchanges, s.rssKb / 1024.0, s.heapKb / 1024.0);
+    std::printf("| %d | %.1f | %.2f | %.1f | %.1f | %.1f |\n", s.exchanges, s.rssKb / 1024.0,
+                s.heapKb / 1024.0, s.parts.anonymousKb / 1024.0, s.parts.sharedKb / 1024.0,
+                s.parts.filesKb / 1024.0);
   if (total <= 1000) return 0;
   const Sample& first = samples.front();
   const Sample& thousand = *std::find_if(samples.begin(), samples.end(),

@@ -174,7 +174,11 @@ TEST_F(PortMapTest, FailedSetLeavesTheFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   const PortMap blocked(blocker + QStringLiteral("/CORVANE.conf"));
-  EXPECT_FALSE(blocked.Set(1, "/dev/ttyUSB0"));
+  std::string why;
+  EXPECT_FALSE(blocked.Set(1, "/dev/ttyUSB0", &why));
+  EXPECT_EQ(why, "cannot make the folder " + blocker.toStdString() + ": Not a directory");
+  EXPECT_FALSE(blocked.Set(9, "/dev/ttyUSB0", &why));
+  EXPECT_EQ(why, "the port map holds COM1 to COM8 only");
   EXPECT_EQ(blocked.Lookup(1), std::nullopt);
   EXPECT_EQ(QFileInfo(blocker).size(), 0);
 }

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QtGlobal>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "filesizelimit.h"
+#include "portmap.h"
 #include "settingsfiletest.h"
 
 namespace corvane {
@@ -499,7 +502,9 @@ TEST_F(ProfileStoreTest, SaveToAnUnwritablePlaceFails) {
       {"the file is a directory", m_dir.filePath(QStringLiteral("dir/CORVANE.conf"))},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(ProfileStore(c.path).SaveProfile(DistinctStored())) << c.name;
+    SettingsWriteFailure failure;
+    EXPECT_FALSE(ProfileStore(c.path).SaveProfile(DistinctStored(), &failure)) << c.name;
+    EXPECT_FALSE(failure.Describe().empty()) << c.name;
     ConverterConfig loaded = Sentinel();
     ProfileStore(c.path).LoadProfile(loaded);
     EXPECT_EQ(loaded, WithStoredDefaults(Sentinel())) << c.name;
@@ -515,14 +520,93 @@ TEST_F(ProfileStoreTest, FailedSaveLeavesThePreviousFile) {
   const QByteArray before = "[Ports]\nCOM1=/dev/ttyUSB0\n\n[CORVANE]\nCanBaudrate=3\n";
   PlantFile(before);
   const QStringList entriesBefore = DirectoryEntries();
+  SettingsWriteFailure failure;
   {
     const test::FileSizeLimit limit(before.size() + 16);
     ASSERT_TRUE(limit.Active());
-    EXPECT_FALSE(ProfileStore(m_path).SaveProfile(DistinctStored()));
+    EXPECT_FALSE(ProfileStore(m_path).SaveProfile(DistinctStored(), &failure));
   }
+  // So small a limit may stop the lock file beside it already.
+  EXPECT_EQ(failure.step, SettingsWriteFailure::Step::Write);
+  EXPECT_TRUE(failure.Describe().starts_with("cannot write " + m_path.toStdString()));
+  EXPECT_TRUE(failure.Describe().ends_with(": File too large")) << failure.Describe();
   EXPECT_EQ(ReadFile(), before);
   EXPECT_EQ(DirectoryEntries(), entriesBefore);  // no temporary file left behind
   EXPECT_EQ(Load().CanBaudrate, 3);
+}
+
+// A settings file that is there but cannot be read is no empty profile:
+// the load gives the defaults and says why, the save leaves it as it is and
+// says why too. None of them is ever opened in a way that could wait: a
+// FIFO without a writer would hold the reader for good.
+struct Unreadable {
+  const char* name;
+  std::function<void(const QString& path)> plant;
+  const char* fileType;
+  std::function<bool(const QString& path)> untouched;
+};
+
+std::ostream& operator<<(std::ostream& os, const Unreadable& c) {
+  return os << c.name;
+}
+
+class UnreadableProfileTest : public ProfileStoreTest,
+                              public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableProfileTest, LoadSaysWhyAndSaveLeavesItAlone) {
+  const Unreadable& c = GetParam();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+  c.plant(m_path);
+  ConverterConfig loaded = Sentinel();
+  const std::optional<SettingsFileProblem> problem = ProfileStore(m_path).LoadProfile(loaded);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->path, m_path);
+  EXPECT_EQ(problem->fileType, QString::fromLatin1(c.fileType));
+  EXPECT_EQ(problem->Reason(), std::string("it is a ") + c.fileType + ", not a regular file");
+  EXPECT_EQ(loaded, WithStoredDefaults(Sentinel()));
+
+  SettingsWriteFailure failure;
+  EXPECT_FALSE(ProfileStore(m_path).SaveProfile(DistinctStored(), &failure));
+  EXPECT_EQ(failure.step, SettingsWriteFailure::Step::Read);
+  EXPECT_EQ(failure.Describe(), "cannot read " + m_path.toStdString() + ": " + problem->Reason());
+  EXPECT_TRUE(c.untouched(m_path));
+  EXPECT_EQ(PortMap(m_path).ReadFailure(),
+            "cannot read the port map in " + m_path.toStdString() + ": " + problem->Reason());
+  EXPECT_EQ(PortMap(m_path).Lookup(1), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableProfileTest,
+    testing::Values(
+        Unreadable{
+            "Directory", [](const QString& path) { QDir().mkpath(path); }, "directory",
+            [](const QString& path) { return QFileInfo(path).isDir() && QDir(path).isEmpty(); }},
+        Unreadable{"Fifo",
+                   [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+                   "FIFO",
+                   [](const QString& path) {
+                     struct stat info {};
+                     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+                            S_ISFIFO(info.st_mode);
+                   }},
+        Unreadable{"LinkToADevice",
+                   [](const QString& path) { QFile::link(QStringLiteral("/dev/zero"), path); },
+                   "character device",
+                   [](const QString& path) {
+                     return QFileInfo(path).symLinkTarget() == QStringLiteral("/dev/zero");
+                   }}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+// Nothing there at all, or a link to nothing, is no problem: an empty
+// profile, and the first save makes the file.
+TEST_F(ProfileStoreTest, NothingThereIsNoProblem) {
+  ConverterConfig loaded = Sentinel();
+  EXPECT_EQ(ProfileStore(m_path).LoadProfile(loaded), std::nullopt);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+  ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nowhere.conf")), m_path));
+  EXPECT_EQ(ProfileStore(m_path).LoadProfile(loaded), std::nullopt);
+  EXPECT_EQ(SettingsReadProblem(m_path), std::nullopt);
+  EXPECT_EQ(PortMap(m_path).ReadFailure(), "");
 }
 
 }  // namespace
