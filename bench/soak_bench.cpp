@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<int> checkpoints{0};
-  for (const int at : {100, 1000, 2000, 3000, 4000, 5000, 7500})
+  for (const int at : {1, 2, 10, 100, 1000, 2000, 3000, 4000, 5000, 7500})
     if (at < total) checkpoints.push_back(at);
   for (int at = 10000; at < total; at += 5000) checkpoints.push_back(at);
   checkpoints.push_back(total);
