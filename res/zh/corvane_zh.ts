@@ -608,6 +608,10 @@
         <translation>CanBTR0=%1 和 CanBTR1=%2 不是 %3 即预设 %4 的一对值（%5 %6）；两者按原样发送</translation>
     </message>
     <message>
+        <source>CanBTR0=%1 and CanBTR1=%2 (%3) are not the pair of %4, the preset %5 (%6 %7, %8); the pages show the preset&apos;s pair; choose Custom to keep %1 %2</source>
+        <translation>CanBTR0=%1 和 CanBTR1=%2（%3）不是 %4 即预设 %5 的一对值（%6 %7，%8）；页面显示预设的一对值；如要保留 %1 %2，请选择“自定义”</translation>
+    </message>
+    <message>
         <source>CanBaudrate=0 (Custom) with a pair of your own, or the preset&apos;s pair</source>
         <translation>CanBaudrate=0（自定义）加自己的一对值，或预设的一对值</translation>
     </message>
@@ -827,6 +831,33 @@
     <message>
         <source>Serial devices present: %1. To point COM%2 at one, right-click the COM Port list and choose Use device.</source>
         <translation>现有串口设备：%1。要让 COM%2 指向其中之一，请右击“串口号”列表并选择“使用设备”。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::PreWriteCheck</name>
+    <message>
+        <source>The converter cannot hold these values as the pages show them:</source>
+        <translation>转换器无法按页面所示保存以下参数：</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>Write them anyway?</source>
+        <translation>仍然写入吗？</translation>
+    </message>
+    <message>
+        <source>&amp;Write anyway</source>
+        <translation>仍然写入(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

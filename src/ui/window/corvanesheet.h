@@ -92,7 +92,9 @@ class CCORVANESheet : public QWidget {
   // and shown state of each control, without running any page rule and
   // without sending anything. Ctrl+Z outside a text field, and the
   // banner's menu ("Undo Read", …). Nothing to undo, or another command
-  // running: nothing happens.
+  // running: nothing happens. The unwritten-changes mark then compares the
+  // pages with what was last read, written, opened or saved, as before the
+  // Undo: undoing a Read does not make the converter hold the old values.
   void OnUndo();
   static constexpr int kUndoLevels = 20;
   QAction& UndoAction() const { return *m_undoAction; }
@@ -151,7 +153,6 @@ class CCORVANESheet : public QWidget {
     UndoKind kind;
     ConverterConfig values;
     std::array<ParameterPage::ControlStates, 3> states;
-    ConverterConfig baseline;
     QString fileName;
   };
 
