@@ -16,21 +16,34 @@
 #include <sstream>
 
 #include "configfields.h"
+#include "configprotocol.h"
 #include "desktoptesting.h"
 #include "hextext.h"
 #include "recordrules.h"
+#include "serialcomm.h"
 
 namespace corvane::test {
 namespace {
 
 using Block = std::array<std::uint8_t, 28>;
 
-// The block of the last write request the simulator received.
-std::optional<Block> LastWrittenBlock(const SimProcess& sim) {
-  const std::vector<std::string> writes = WriteRequests(sim.Stderr());
-  if (writes.empty()) return std::nullopt;
-  // "F7 F8 01 1C " + 28 bytes + " check"
-  const auto bytes = ParseHexBytes(writes.back().substr(12, 28 * 3 - 1));
+// The block the simulator holds: read from it over a channel of the test's
+// own (the window has let go of the port), as the bytes of its reply in its
+// trace.
+std::optional<Block> HeldBlock(const SimProcess& sim) {
+  CSerialComm port;
+  if (!port.Open(sim.PtyPath(), LinkSpeedForDevice(0), 8, 0, 0)) return std::nullopt;
+  ConverterConfig record;
+  ConfigProtocol protocol(port, record);
+  const bool read = protocol.ReadConfig();
+  port.Close();
+  if (!read) return std::nullopt;
+  // "tx F7 F8 03 1C " + 28 bytes + " check"
+  const std::string reply = "tx F7 F8 03 1C ";
+  const std::string trace = sim.Stderr();
+  const std::size_t at = trace.rfind(reply);
+  if (at == std::string::npos) return std::nullopt;
+  const auto bytes = ParseHexBytes(trace.substr(at + reply.size(), 28 * 3 - 1));
   if (!bytes || bytes->size() != 28) return std::nullopt;
   Block block{};
   std::copy(bytes->begin(), bytes->end(), block.begin());
@@ -232,13 +245,16 @@ class TechnicianPathTest : public DesktopWindowTest, public testing::WithParamIn
     EXPECT_EQ(Requests(kWriteRequestTrace), writesBefore + 1);
   }
 
-  // The simulator's block against the pages, byte by byte and field by
-  // field; every difference names its field.
+  // Disconnects with a real click, then compares the block the simulator
+  // holds with the pages, byte by byte and field by field; every
+  // difference names its field.
   void ExpectSimulatorHoldsWhatThePagesShow(const char* when) {
     SCOPED_TRACE(when);
+    ClickOn(sheet->DeviceBar().ConnectButton());
+    ASSERT_TRUE(WaitFor([&] { return !sheet->Port().IsOpen(); }));
     const ConverterConfig shown = Shown();
-    const std::optional<Block> held = LastWrittenBlock(sim);
-    ASSERT_TRUE(held) << "the simulator received no write";
+    const std::optional<Block> held = HeldBlock(sim);
+    ASSERT_TRUE(held) << "the simulator could not be read";
     const Block fromPages = EncodeParameterBlock(shown);
     for (std::size_t i = 0; i < held->size(); ++i) {
       EXPECT_EQ(FormatHexValue((*held)[i], 1), FormatHexValue(fromPages[i], 1))
@@ -263,10 +279,10 @@ TEST_P(TechnicianPathTest, EveryControlThenWriteThenRestartAndWriteAgain) {
   const ConverterConfig walked = Shown();
   WriteByClick();
   ExpectSimulatorHoldsWhatThePagesShow("after the path");
-  EXPECT_FALSE(sheet->HasUnwrittenChanges());
 
   // A restart: the window closes without a question and comes back with
   // the values written; Connect and Write send them again.
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
   const auto windowId = static_cast<X11Session::WindowId>(sheet->winId());
   ASSERT_TRUE(Desktop().CloseByWindowManager(windowId));
   ASSERT_TRUE(WaitFor([&] { return !sheet->isVisible(); })) << "the window stayed";
