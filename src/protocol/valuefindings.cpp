@@ -18,6 +18,17 @@ std::string PairBitRate(std::string_view btr0, std::string_view btr1) {
   return FormatBitRate(DecodeBtr(pair).bitRate);
 }
 
+// A text as a finding names it: whole up to a line's worth, else its start
+// and an ellipsis (a profile edited by hand can hold megabytes), cut between
+// UTF-8 characters.
+std::string ShownText(const std::string& text) {
+  constexpr std::size_t kMostShown = 40;
+  if (text.size() <= kMostShown) return text;
+  std::size_t end = kMostShown;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "\xE2\x80\xA6";  // …
+}
+
 std::string PartOf(const ConfigIssue& issue, IssuePart name) {
   const ConfigIssuePart* part = issue.Part(name);
   return part == nullptr ? std::string() : part->text;
@@ -40,7 +51,7 @@ std::vector<RecordFinding> RecordFindings(const ConverterConfig& record) {
     const int bytes = HexFieldBytes(given.key);
     const std::string& text = TextFieldOf(record, given.key);
     if (ReadStrictHexValue(text, bytes)) continue;
-    ConfigIssue issue = HexFormIssue(given.line, given.key, text, bytes);
+    ConfigIssue issue = HexFormIssue(given.line, given.key, ShownText(text), bytes);
     const std::string heldText =
         FormatHexValue(ReadHexValue(TextFieldOf(held, given.key), bytes), bytes);
     issue.message += "; the converter will hold " + heldText;

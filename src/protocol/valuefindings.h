@@ -24,7 +24,8 @@ struct RecordFinding {
 // block carries with `record`'s values, one finding per field, in block
 // order: a hexadecimal text in another form than the strict one (with the
 // bytes the converter will hold of it, since the codec reads it its own
-// way), a bit-rate preset with another pair, and each value the block
+// way; a text longer than a line is named by its start and "…"), a
+// bit-rate preset with another pair, and each value the block
 // cannot carry as given (a list index outside its list, a number wider
 // than its byte, an identifier, code or mask wider than the frame format).
 // The keys the filter mode does not send are not looked at. Line numbers

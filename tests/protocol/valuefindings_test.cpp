@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "converter will hold 00 00 00 00; expected 00 00 01 23, 0000 0123 or 00000123",
                     "CanID: CanID=123 is not a four-byte hexadecimal value; the converter will "
                     "hold 12 03 00 00; expected 00 00 01 23, 0000 0123 or 00000123"}},
+        // A text longer than a line is named by its start.
+        RecordCase{"LongTextNamedByItsStart",
+                   [](ConverterConfig& c) { c.CanID = std::string(50, '7'); },
+                   {"CanID: CanID=" + std::string(40, '7') +
+                    "\xE2\x80\xA6 is not a four-byte hexadecimal value; the converter will hold "
+                    "00 00 07 77; expected 00 00 01 23, 0000 0123 or 00000123"}},
         RecordCase{"PresetWithAnotherPair",
                    [](ConverterConfig& c) {
                      c.CanBTR0 = "00";
