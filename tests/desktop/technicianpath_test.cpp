@@ -177,7 +177,8 @@ class TechnicianPathTest : public DesktopWindowTest, public testing::WithParamIn
     Type(Field(tran, "intervalEdit"), "7");
     ClickOnArrow("intervalArrows", +1);
     ASSERT_TRUE(WaitFor([&] { return Field(tran, "intervalEdit").text() == "8"; }));
-    ClickOnArrow("offsetArrows", +3);
+    Type(Field(tran, "offsetEdit"), "1");
+    ClickOnArrow("offsetArrows", +2);
     ASSERT_TRUE(WaitFor([&] { return Field(tran, "offsetEdit").text() == "3"; }));
     Type(Field(tran, "lengthEdit"), "3");
     ClickOnArrow("lengthArrows", -1);
