@@ -333,13 +333,8 @@ TEST_P(StopDuringAnExchangeTest, SendsNoFurtherRequest) {
   const StopCase& c = GetParam();
   std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
   StartConverter({"--silent", "--trace-monotonic"});
-  termios found{};
-  {
-    const int fd = ::open(sim.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::tcgetattr(fd, &found), 0);
-    ::close(fd);
-  }
+  const std::optional<termios> found = LineSettingsOf(sim.PtyPath());
+  ASSERT_TRUE(found);
   Open(c.build);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
   sheet->SetStopFd(m_stop[0]);
@@ -385,14 +380,9 @@ TEST_P(StopDuringAnExchangeTest, SendsNoFurtherRequest) {
   sheet.reset();
   EXPECT_FALSE(std::filesystem::exists(lock));
   EXPECT_FALSE(ExclusiveFlag(sim.PtyPath()));
-  termios after{};
-  {
-    const int fd = ::open(sim.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::tcgetattr(fd, &after), 0);
-    ::close(fd);
-  }
-  EXPECT_EQ(std::memcmp(&found, &after, sizeof found), 0) << "the terminal was not given back";
+  const std::optional<termios> after = LineSettingsOf(sim.PtyPath());
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(SameLineSettings(*after, *found)) << "the terminal was not given back";
 }
 
 INSTANTIATE_TEST_SUITE_P(

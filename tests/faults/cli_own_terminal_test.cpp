@@ -18,6 +18,7 @@
 
 #include "childprocess.h"
 #include "cli.h"
+#include "portstate.h"
 #include "pseudoterminal.h"
 #include "tempdir.h"
 
@@ -83,16 +84,6 @@ SessionRun RunInSession(const std::vector<std::string>& args, const TempDir& hom
   return run;
 }
 
-std::optional<termios> LineOf(const std::string& device) {
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  termios line{};
-  const bool read = ::tcgetattr(fd, &line) == 0;
-  ::close(fd);
-  if (!read) return std::nullopt;
-  return line;
-}
-
 struct OwnTerminalCase {
   const char* name;
   bool portIsTheTerminalsName;  // else /dev/tty
@@ -106,7 +97,7 @@ TEST_P(OwnTerminalTest, IsRefusedAndKeepsItsSettings) {
   PseudoTerminal user;  // a shell's terminal: cooked, echoing, 38400 bit/s
   ASSERT_TRUE(user.Ok());
   ASSERT_EQ(::fcntl(user.Master(), F_SETFL, O_NONBLOCK), 0);
-  const std::optional<termios> before = LineOf(user.SlavePath());
+  const std::optional<termios> before = LineSettingsOf(user.SlavePath());
   ASSERT_TRUE(before);
   ASSERT_NE(before->c_lflag & ICANON, 0u);
   TempDir home;
@@ -119,13 +110,9 @@ TEST_P(OwnTerminalTest, IsRefusedAndKeepsItsSettings) {
   EXPECT_NE(run.output.find("Invalid serial port!"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(port + c.message), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("\xF7\xF8"), std::string::npos) << "a request went to the terminal";
-  const std::optional<termios> after = LineOf(user.SlavePath());
+  const std::optional<termios> after = LineSettingsOf(user.SlavePath());
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->c_iflag, before->c_iflag);
-  EXPECT_EQ(after->c_oflag, before->c_oflag);
-  EXPECT_EQ(after->c_cflag, before->c_cflag);
-  EXPECT_EQ(after->c_lflag, before->c_lflag);
-  EXPECT_EQ(cfgetospeed(&*after), cfgetospeed(&*before));
+  EXPECT_TRUE(SameLineSettings(*after, *before)) << "the terminal's settings were changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,24 +53,6 @@ char ProcessState(pid_t pid) {
   return text[close + 2];
 }
 
-// The line settings of a terminal nobody else need hold for the look.
-std::optional<termios> LineOf(const std::string& device) {
-  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  termios line{};
-  const bool read = ::tcgetattr(fd, &line) == 0;
-  ::close(fd);
-  if (!read) return std::nullopt;
-  return line;
-}
-
-bool SameLine(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b) &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 constexpr const char* kRequest = "rx F7 F8";
 constexpr const char* kPatch = "[CORVANE]\nTranSpace=5\nCanID=00 00 01 23\n";
 constexpr const char* kWholeRecord =
@@ -150,7 +132,7 @@ TEST_P(CliStopTest, NoRequestAfterTheStopAndThePortsGivenBack) {
       m_sims.push_back(std::make_unique<SimProcess>());
       ASSERT_TRUE(m_sims.back()->Start(args, true)) << m_sims.back()->Error();
       setting.ports.push_back(m_sims.back()->PtyPath());
-      const std::optional<termios> line = LineOf(setting.ports.back());
+      const std::optional<termios> line = LineSettingsOf(setting.ports.back());
       ASSERT_TRUE(line);
       found.push_back(*line);
     }
@@ -201,9 +183,9 @@ TEST_P(CliStopTest, NoRequestAfterTheStopAndThePortsGivenBack) {
       const std::string& port = setting.ports[n];
       if (locks) EXPECT_FALSE(fs::exists(LockPathOf(port))) << port;
       EXPECT_FALSE(ExclusiveFlag(port)) << port;
-      const std::optional<termios> line = LineOf(port);
+      const std::optional<termios> line = LineSettingsOf(port);
       ASSERT_TRUE(line);
-      EXPECT_TRUE(SameLine(*line, found[n])) << port << " not given back as it was found";
+      EXPECT_TRUE(SameLineSettings(*line, found[n])) << port << " not given back as it was found";
     }
     if (requestsBefore > 0) ++stoppedDuringAnExchange;
   }

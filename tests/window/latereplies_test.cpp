@@ -19,6 +19,10 @@ struct NextExchange {
   bool write;  // else a second Read
 };
 
+void PrintTo(const NextExchange& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LateRepliesTest : public WindowFixture, public testing::WithParamInterface<NextExchange> {
  protected:
   // The requests from number `first` on and the time of the first reply
