@@ -43,7 +43,7 @@ enum class OpenFailureCause {
   CurrentTerminal,  // /dev/tty, the terminal of whichever program opens it
   OwnTerminal,      // the terminal this program runs in
   PtyMultiplexer,   // /dev/ptmx, which makes a new pseudo-terminal on each open
-  Other,         // anything else: the OS's words
+  Other,            // anything else: the OS's words
 };
 
 enum class PermissionCase {

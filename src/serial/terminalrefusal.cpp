@@ -26,8 +26,7 @@ dev_t OwnControllingTerminal() {
 bool OnStandardStream(dev_t device) {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     struct stat info {};
-    if (::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
-        info.st_rdev == device)
+    if (::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device)
       return true;
   }
   return false;
@@ -72,8 +71,7 @@ RefusedTerminal RefusalOf(dev_t device) {
 
 RefusedTerminal RefusalOf(const std::string& realPath) {
   struct stat info {};
-  if (::stat(realPath.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-    return RefusedTerminal::None;
+  if (::stat(realPath.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return RefusedTerminal::None;
   return RefusalOf(info.st_rdev);
 }
 

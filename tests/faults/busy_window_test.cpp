@@ -312,7 +312,7 @@ TEST_F(BusyWindowTest, FileCommandsDuringAReadDoNothing) {
 struct StopCase {
   const char* name;
   Build build;
-  const char* command;  // "read", "write", or "connect" for the Chinese probe
+  const char* command;             // "read", "write", or "connect" for the Chinese probe
   std::chrono::milliseconds wait;  // how long each attempt waits for its answer
 };
 

@@ -103,8 +103,8 @@ TEST_P(OwnTerminalTest, IsRefusedAndKeepsItsSettings) {
   TempDir home;
 
   const std::string port = c.portIsTheTerminalsName ? user.SlavePath() : "/dev/tty";
-  const SessionRun run = RunInSession({"read", "--port", port}, home, user.SlavePath(),
-                                      user.Master());
+  const SessionRun run =
+      RunInSession({"read", "--port", port}, home, user.SlavePath(), user.Master());
 
   EXPECT_EQ(run.status, kExitUsage) << run.output;
   EXPECT_NE(run.output.find("Invalid serial port!"), std::string::npos) << run.output;
@@ -150,8 +150,7 @@ TEST_P(OddDeviceTest, IsNamedForWhatItIs) {
   TempDir home;
   const SessionRun run = RunInSession({"read", "--port", GetParam().device}, home);
   EXPECT_EQ(run.status, kExitUsage) << run.output;
-  EXPECT_NE(run.output.find(std::string(GetParam().device) + GetParam().message),
-            std::string::npos)
+  EXPECT_NE(run.output.find(std::string(GetParam().device) + GetParam().message), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("busy"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Invalid argument"), std::string::npos) << run.output;

@@ -74,7 +74,9 @@ struct StopCase {
   int runs;
 };
 
-std::ostream& operator<<(std::ostream& os, const StopCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const StopCase& c) {
+  return os << c.name;
+}
 
 // More runs for a longer hunt: CORVANE_STOP_RUNS=10 runs each case ten
 // times as often.
@@ -142,9 +144,8 @@ TEST_P(CliStopTest, NoRequestAfterTheStopAndThePortsGivenBack) {
     for (std::string& argument : c.arguments(setting)) argv.push_back(std::move(argument));
     ASSERT_TRUE(cli.Start(argv, {"XDG_CONFIG_HOME=" + (dir / "config")})) << cli.Error();
     if (c.commission) {
-      ASSERT_TRUE(WaitUntil([&] { return cli.Output().find("waiting for converters") !=
-                                         std::string::npos; },
-                            10s))
+      ASSERT_TRUE(WaitUntil(
+          [&] { return cli.Output().find("waiting for converters") != std::string::npos; }, 10s))
           << cli.Output();
       for (int n = 0; n < c.converters; ++n)
         dir.Link("watched/line-" + std::to_string(n), setting.ports[n]);
@@ -209,9 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--delay", "700"},
                  1,
                  [](const RunSetting& s) {
-                   return WithPorts({"write", s.dir.Write("whole.ini", kWholeRecord), "--base",
-                                     "factory"},
-                                    s);
+                   return WithPorts(
+                       {"write", s.dir.Write("whole.ini", kWholeRecord), "--base", "factory"}, s);
                  },
                  false,
                  1000ms,
@@ -247,12 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  [](const RunSetting& s) {
                    fs::create_directories(s.dir / "watched");
-                   return std::vector<std::string>{"commission",
-                                                   s.dir.Write("line3.ini", kPatch),
-                                                   "--watch",
-                                                   s.dir / "watched",
-                                                   "--report",
-                                                   s.dir / "line3.csv"};
+                   return std::vector<std::string>{"commission", s.dir.Write("line3.ini", kPatch),
+                                                   "--watch",    s.dir / "watched",
+                                                   "--report",   s.dir / "line3.csv"};
                  },
                  true,
                  1100ms,

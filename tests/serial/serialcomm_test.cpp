@@ -316,24 +316,24 @@ TEST_P(FoundLineTest, IsGivenBackAtTheClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FoundLineTest,
-    testing::Values(
-        FoundLineCase{"CookedAt38400", [](termios& t) { cfsetspeed(&t, B38400); }, false},
-        FoundLineCase{"SpoiledByAnotherProgram",
-                      [](termios& t) {
-                        t.c_iflag |= IXON | IXOFF | ICRNL;
-                        t.c_lflag |= ICANON | ECHO | ISIG;
-                        t.c_cflag |= CRTSCTS | HUPCL | CSTOPB;
-                        t.c_cc[VMIN] = 4;
-                        t.c_cc[VTIME] = 7;
-                        cfsetspeed(&t, B300);
-                      },
-                      false},
-        FoundLineCase{"RawAt9600ClosedByTheDestructor",
-                      [](termios& t) {
-                        cfmakeraw(&t);
-                        cfsetspeed(&t, B9600);
-                      },
-                      true}),
+    testing::Values(FoundLineCase{"CookedAt38400", [](termios& t) { cfsetspeed(&t, B38400); },
+                                  false},
+                    FoundLineCase{"SpoiledByAnotherProgram",
+                                  [](termios& t) {
+                                    t.c_iflag |= IXON | IXOFF | ICRNL;
+                                    t.c_lflag |= ICANON | ECHO | ISIG;
+                                    t.c_cflag |= CRTSCTS | HUPCL | CSTOPB;
+                                    t.c_cc[VMIN] = 4;
+                                    t.c_cc[VTIME] = 7;
+                                    cfsetspeed(&t, B300);
+                                  },
+                                  false},
+                    FoundLineCase{"RawAt9600ClosedByTheDestructor",
+                                  [](termios& t) {
+                                    cfmakeraw(&t);
+                                    cfsetspeed(&t, B9600);
+                                  },
+                                  true}),
     [](const testing::TestParamInfo<FoundLineCase>& info) { return std::string(info.param.name); });
 
 TEST(CloseTest, DoesNothingWhenClosed) {

@@ -29,16 +29,16 @@ TEST_P(ControllingTerminalTest, IsReadFromTheSeventhField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stat, ControllingTerminalTest,
-    testing::Values(
-        StatCase{"pts3", "4242 (corvane-cli) S 4200 4242 4200 34819 4242 4194304 0", 136, 3},
-        StatCase{"ttyS0", "4242 (corvane-cli) S 1 4242 4242 1088 4242 0", 4, 64},
-        // Minors above 255 keep their high bits above the major's.
-        StatCase{"pts300", "7 (x) R 1 7 7 1083436 7 0", 136, 300},
-        StatCase{"none", "4242 (corvane) S 1 4242 4242 0 -1 4194560", 0, 0},
-        StatCase{"blanksAndParenthesesInTheName", "4242 (a) b (c) S 1 4242 4200 34819 4242", 136,
-                 3},
-        StatCase{"cutShort", "4242 (corvane) S 1 4242", 0, 0},
-        StatCase{"garbage", "no such process", 0, 0}),
+    testing::Values(StatCase{"pts3", "4242 (corvane-cli) S 4200 4242 4200 34819 4242 4194304 0",
+                             136, 3},
+                    StatCase{"ttyS0", "4242 (corvane-cli) S 1 4242 4242 1088 4242 0", 4, 64},
+                    // Minors above 255 keep their high bits above the major's.
+                    StatCase{"pts300", "7 (x) R 1 7 7 1083436 7 0", 136, 300},
+                    StatCase{"none", "4242 (corvane) S 1 4242 4242 0 -1 4194560", 0, 0},
+                    StatCase{"blanksAndParenthesesInTheName",
+                             "4242 (a) b (c) S 1 4242 4200 34819 4242", 136, 3},
+                    StatCase{"cutShort", "4242 (corvane) S 1 4242", 0, 0},
+                    StatCase{"garbage", "no such process", 0, 0}),
     [](const testing::TestParamInfo<StatCase>& info) { return std::string(info.param.name); });
 
 TEST(RefusalOf, TheTerminalAliasesAreRefusedByTheirNumbers) {

@@ -76,9 +76,9 @@ TEST_P(LateRepliesTest, TheNextExchangeAnswersItsOwnRequest) {
       << sim.Stderr();
 
   Click(GetParam().write ? sheet->WriteButton() : sheet->ReadButton());
-  const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                boxes.shownAt.back().time_since_epoch())
-                                .count();
+  const long long endedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(boxes.shownAt.back().time_since_epoch())
+          .count();
 
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[1], GetParam().write ? QStringLiteral("Write Configration Successfully!")
@@ -86,8 +86,8 @@ TEST_P(LateRepliesTest, TheNextExchangeAnswersItsOwnRequest) {
       << sim.Stderr();
   const Later later = From(3);
   ASSERT_EQ(later.requests.size(), 1u) << sim.Stderr();
-  EXPECT_TRUE(later.requests[0].starts_with(GetParam().write ? kWriteRequestTrace
-                                                             : kReadRequestTrace));
+  EXPECT_TRUE(
+      later.requests[0].starts_with(GetParam().write ? kWriteRequestTrace : kReadRequestTrace));
   // Its result came once the reply to its own request had been sent, not
   // from the leftover that was waiting before it.
   ASSERT_TRUE(later.firstReplyMs) << sim.Stderr();

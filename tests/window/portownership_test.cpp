@@ -214,7 +214,8 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
       {with(OpenFailureCause::OwnTerminal, [](OpenFailure& f) { f.device = "/dev/pts/3"; }),
        "/dev/pts/3 is the terminal this program runs in, not the converter's serial port. Map "
        "the COM port to the converter's serial device.",
-       "/dev/pts/3 是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。"},
+       "/dev/pts/3 "
+       "是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。"},
       {with(OpenFailureCause::PtyMultiplexer, [](OpenFailure& f) { f.device = "/dev/ptmx"; }),
        "/dev/ptmx is not a serial port: it makes a new pseudo-terminal on every open. A "
        "simulator's port is the /dev/pts/N it prints.",

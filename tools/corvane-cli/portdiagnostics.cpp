@@ -160,8 +160,8 @@ std::string DescribeOpenFailure(const OpenFailure& f) {
     case OpenFailureCause::NotSerial:
       return device + ": not a serial port (" + os + ")";
     case OpenFailureCause::CurrentTerminal:
-      return device + ": not a serial port but the terminal of whichever program opens it" +
-             kDash + "name the converter's serial device; " + kSeePorts + ComHint(f.resolved);
+      return device + ": not a serial port but the terminal of whichever program opens it" + kDash +
+             "name the converter's serial device; " + kSeePorts + ComHint(f.resolved);
     case OpenFailureCause::OwnTerminal:
       return device + ": the terminal corvane-cli runs in, not a converter's serial port" + kDash +
              "name the converter's serial device; " + kSeePorts + ComHint(f.resolved);

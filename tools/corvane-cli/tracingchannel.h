@@ -1,7 +1,7 @@
 // A channel that passes everything on and prints each frame sent, each
-// piece received and each leftover thrown away, in hex with a millisecond timestamp, for --trace. Each
-// line starts with a prefix (the port's name when several ports share the
-// stream) and is written whole.
+// piece received and each leftover thrown away, in hex with a millisecond
+// timestamp, for --trace. Each line starts with a prefix (the port's name
+// when several ports share the stream) and is written whole.
 #pragma once
 
 #include <chrono>

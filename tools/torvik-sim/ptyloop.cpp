@@ -171,8 +171,7 @@ void PtySimulator::Receive() {
       }
       const SimReply reply = m_converter.Answer(input.bytes);
       const std::size_t number = ++m_requests;
-      Log("rx " + FormatHexBytes(input.bytes) + " (" + reply.note + ") #" +
-          std::to_string(number));
+      Log("rx " + FormatHexBytes(input.bytes) + " (" + reply.note + ") #" + std::to_string(number));
       Schedule(reply, received, number);
     }
   }
