@@ -722,6 +722,10 @@
         <translation>%1 正被占用：无法读取其锁文件 %2（所有者 %3）。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
     </message>
     <message>
+        <source>%1 is busy: its lock file %2 names no program yet: another program may be taking the port this moment. Try again in a few seconds.</source>
+        <translation>%1 正被占用：其锁文件 %2 尚未记录任何程序：可能有其他程序此刻正在占用该串口。请过几秒钟再试。</translation>
+    </message>
+    <message>
         <source>%1 is busy: it is marked for exclusive use, and no program you can see has it open. Another user&apos;s program may hold it, or a program killed while it held the port left the mark behind (a pseudo-terminal keeps it until the program that made the terminal ends: restart that program). sudo corvane-cli read --port %1 names the holder, or takes a left-over mark back.</source>
         <translation>%1 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。运行 sudo corvane-cli read --port %1 可显示占用者，或收回遗留的标记。</translation>
     </message>
@@ -784,6 +788,18 @@
     <message>
         <source>%1 is not a serial device.</source>
         <translation>%1 不是串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port but the terminal of whichever program opens it. Map the COM port to the converter&apos;s serial device.</source>
+        <translation>%1 不是串口，而是打开它的程序自己的终端。请将该串口号映射到转换器的串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is the terminal this program runs in, not the converter&apos;s serial port. Map the COM port to the converter&apos;s serial device.</source>
+        <translation>%1 是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port: it makes a new pseudo-terminal on every open. A simulator&apos;s port is the /dev/pts/N it prints.</source>
+        <translation>%1 不是串口：每次打开它都会新建一个伪终端。模拟器的串口是它打印出的 /dev/pts/N。</translation>
     </message>
     <message>
         <source>%1: %2</source>

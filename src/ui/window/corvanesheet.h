@@ -111,6 +111,11 @@ class CCORVANESheet : public QWidget {
   // window; the box for a missing device then names the devices and the
   // menu.
   void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
+  // A descriptor that becomes readable when the program is asked to stop
+  // (a StopSignals' Fd(), which outlives the window): from then on the
+  // exchange under way sends no further request and ends as failed, and
+  // none sends anything any more.
+  void SetStopFd(int fd) { m_port.SetStopFd(fd); }
   // The COM list's menu once SetPortMapStore has made it, else null.
   PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
   QAction& OpenAction() const { return *m_openAction; }
