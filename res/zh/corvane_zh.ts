@@ -640,6 +640,10 @@
         <translation>CanBTR0=%1 和 CanBTR1=%2 不是 %3 即预设 %4 的一对值（%5 %6）；两者按原样发送</translation>
     </message>
     <message>
+        <source>CanBTR0=%1 and CanBTR1=%2 (%3) are not the pair of %4, the preset %5 (%6 %7, %8); the pages show the preset&apos;s pair; choose Custom to keep %1 %2</source>
+        <translation>CanBTR0=%1 和 CanBTR1=%2（%3）不是 %4 即预设 %5 的一对值（%6 %7，%8）；页面显示预设的一对值；如要保留 %1 %2，请选择“自定义”</translation>
+    </message>
+    <message>
         <source>CanBaudrate=0 (Custom) with a pair of your own, or the preset&apos;s pair</source>
         <translation>CanBaudrate=0（自定义）加自己的一对值，或预设的一对值</translation>
     </message>
@@ -750,6 +754,10 @@
         <translation>%1 正被占用：无法读取其锁文件 %2（所有者 %3）。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
     </message>
     <message>
+        <source>%1 is busy: its lock file %2 names no program yet: another program may be taking the port this moment. Try again in a few seconds.</source>
+        <translation>%1 正被占用：其锁文件 %2 尚未记录任何程序：可能有其他程序此刻正在占用该串口。请过几秒钟再试。</translation>
+    </message>
+    <message>
         <source>%1 is busy: it is marked for exclusive use, and no program you can see has it open. Another user&apos;s program may hold it, or a program killed while it held the port left the mark behind (a pseudo-terminal keeps it until the program that made the terminal ends: restart that program). sudo corvane-cli read --port %1 names the holder, or takes a left-over mark back.</source>
         <translation>%1 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。运行 sudo corvane-cli read --port %1 可显示占用者，或收回遗留的标记。</translation>
     </message>
@@ -812,6 +820,18 @@
     <message>
         <source>%1 is not a serial device.</source>
         <translation>%1 不是串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port but the terminal of whichever program opens it. Map the COM port to the converter&apos;s serial device.</source>
+        <translation>%1 不是串口，而是打开它的程序自己的终端。请将该串口号映射到转换器的串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is the terminal this program runs in, not the converter&apos;s serial port. Map the COM port to the converter&apos;s serial device.</source>
+        <translation>%1 是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port: it makes a new pseudo-terminal on every open. A simulator&apos;s port is the /dev/pts/N it prints.</source>
+        <translation>%1 不是串口：每次打开它都会新建一个伪终端。模拟器的串口是它打印出的 /dev/pts/N。</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -924,6 +944,33 @@ The window starts with the factory values and leaves the file as it is; COM name
     <message>
         <source>special file</source>
         <translation>特殊文件</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::PreWriteCheck</name>
+    <message>
+        <source>The converter cannot hold these values as the pages show them:</source>
+        <translation>转换器无法按页面所示保存以下参数：</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>Write them anyway?</source>
+        <translation>仍然写入吗？</translation>
+    </message>
+    <message>
+        <source>&amp;Write anyway</source>
+        <translation>仍然写入(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

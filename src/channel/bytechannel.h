@@ -25,6 +25,17 @@ class ByteChannel {
   // failed write is not reported: the caller learns of it from the missing
   // reply. A time-out of 0 keeps the previous one.
   virtual void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) = 0;
+
+  // Throws away every byte received and not yet read: the late answers to
+  // an earlier exchange, which would otherwise be read as the answer to the
+  // next request. Bytes still on their way are not affected. Returns how
+  // many were thrown away, as far as the channel can tell (0 when it
+  // cannot).
+  virtual std::size_t DiscardInput() = 0;
+
+  // True once the program has been asked to stop: an exchange then sends
+  // no further request and ends as failed.
+  virtual bool Stopping() const = 0;
 };
 
 }  // namespace corvane

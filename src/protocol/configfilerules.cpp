@@ -233,6 +233,11 @@ void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base) {
   CheckCarriedValues(file);
 }
 
+void CheckGivenValues(ConfigText& file) {
+  CheckPresetPair(file);
+  CheckCarriedValues(file);
+}
+
 ConfigText ParseConfigText(std::string_view text, const ConverterConfig& base) {
   ConfigText file = ReadConfigKeys(text, base);
   if (file.readable) ApplyConfigFileRules(file, base);

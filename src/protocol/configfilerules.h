@@ -25,6 +25,11 @@ bool IsCompleteConfig(const ConfigText& file);
 // than the frame format).
 void ApplyConfigFileRules(ConfigText& file, const ConverterConfig& base);
 
+// The warnings on the values the file gives, whatever the base: the
+// bit-rate preset and its pair, and each value the block cannot carry as
+// given. ApplyConfigFileRules runs them among the others.
+void CheckGivenValues(ConfigText& file);
+
 // Reads `text` over `base` (ReadConfigKeys) and, when every line could be
 // read, applies the file rules. Never fails: every problem is an entry in
 // the result.

@@ -53,7 +53,15 @@ enum class ConfigIssueKind {
   MaskAboveIdentifier,  // Setting (K=V), FrameType, IdentifierBits, Held, Widest, AllBits
   OutsideList,          // Setting (K=V), LastIndex, Held (empty when the converter keeps it)
   WiderThanByte,        // Setting (K=V), Held
+  // A file opened in the window whose BTR pair is not its preset's: the
+  // pages take the preset's pair. Btr0, Btr1, BitRate (of that pair),
+  // Setting (CanBaudrate K=V), PresetText, PresetBtr0, PresetBtr1,
+  // PresetBitRate.
+  PresetPairReplaced,
 };
+// A text in another form than the strict one (HexQuoted, HexWith0x,
+// NotHex) found in a record about to be written, rather than in a file,
+// carries Held as well: what the converter will hold of it.
 
 // The values an issue's message names, by what they are.
 enum class IssuePart {
@@ -87,6 +95,8 @@ enum class IssuePart {
   Widest,          // the widest value the identifier takes
   AllBits,         // a mask with every bit set
   LastIndex,       // the last index of a list
+  BitRate,         // the bit rate of a register pair, "1000 kbit/s"
+  PresetBitRate,   // the bit rate of the preset's own pair, "250 kbit/s"
 };
 
 struct ConfigIssuePart {

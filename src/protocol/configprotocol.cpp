@@ -46,12 +46,22 @@ bool HasReadReplyHeader(std::span<const std::uint8_t> reply, std::size_t count) 
 
 }  // namespace
 
+void ConfigProtocol::BeginExchange() {
+  m_channel.DiscardInput();
+}
+
+bool ConfigProtocol::MayAttempt() const {
+  return !m_channel.Stopping();
+}
+
 bool ConfigProtocol::ReadConfig() {
   const ReadRequest request = BuildReadRequest();
   std::array<std::uint8_t, kReplyBufferSize> reply{};
   std::size_t count = 0;
   bool headerSeen = false;
+  BeginExchange();
   for (int attempt = 0; attempt < kAttempts && !headerSeen; ++attempt) {
+    if (!MayAttempt()) return false;
     m_channel.Write(request, kReadRequestWriteTimeout);
     count = Collect(m_channel, reply, kReplyChunk, kParameterFrameSize, kReplyReadTimeout);
     headerSeen = HasReadReplyHeader(reply, count);
@@ -72,7 +82,9 @@ bool ConfigProtocol::ReadConfig() {
 bool ConfigProtocol::WriteConfig() {
   const ParameterFrame request =
       BuildParameterFrame(FrameCommand::WriteParameters, EncodeParameterBlock(m_config));
+  BeginExchange();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!MayAttempt()) return false;
     m_channel.Write(request, kWriteRequestWriteTimeout);
     if (WaitAck(static_cast<std::uint8_t>(FrameCommand::WriteParameters))) return true;
   }
@@ -88,7 +100,9 @@ bool ConfigProtocol::WaitAck(std::uint8_t command) {
 bool ConfigProtocol::ProbeDevice(std::int32_t deviceType) {
   if (!IsProbeModel(deviceType)) return false;
   const ProbeRequest request = BuildProbeRequest(deviceType);
+  BeginExchange();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!MayAttempt()) return false;
     m_channel.Write(request, kProbeWriteTimeout);
     if (WaitAck(static_cast<std::uint8_t>(FrameCommand::ConnectProbe))) return true;
   }

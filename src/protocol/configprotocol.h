@@ -1,7 +1,16 @@
 // The configuration exchanges: the tool asks, the converter answers. Each
 // exchange builds its request, makes its attempts with fixed time-outs and
-// ends with yes or no. Nothing is purged between exchanges: bytes left over
-// from an earlier exchange are the first the next one reads.
+// ends with yes or no.
+//
+// A converter that answers after a read has given up leaves its late reply
+// in the port, and a whole late reply passes every test a reply is put to.
+// So each exchange first throws away what has arrived since the last one,
+// and an answer can only be taken from what came after the exchange began.
+// Between the attempts of one exchange nothing is thrown away: a reply that
+// comes just after its own time-out is still the answer to this exchange.
+//
+// Once the channel says the program is stopping, no further request goes
+// out and the exchange ends as failed.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +38,8 @@ class ConfigProtocol {
   bool WriteConfig();
 
   // True when the next five bytes received (500 ms reads) are the
-  // acknowledgement of `command`. Fewer than five bytes count as none.
+  // acknowledgement of `command`. Fewer than five bytes count as none. Part
+  // of an exchange: throws nothing away.
   bool WaitAck(std::uint8_t command);
 
   // Sends the connect probe for a model up to 4 times until it is
@@ -38,6 +48,11 @@ class ConfigProtocol {
   bool ProbeDevice(std::int32_t deviceType);
 
  private:
+  // Before an exchange's first request: leftovers of earlier exchanges go.
+  void BeginExchange();
+  // Before each attempt's request: false once the program is stopping.
+  bool MayAttempt() const;
+
   ByteChannel& m_channel;
   ConverterConfig& m_config;
 };

@@ -220,14 +220,7 @@ class Parser {
     } else {
       // Kept as written, so that what the codec makes of it can be shown.
       text = std::string(value);
-      Refusal refusal = HexRefusal(key, value, bytes);
-      Error({lineNumber,
-             std::move(refusal.message),
-             StrictHexExamples(bytes),
-             refusal.kind,
-             {{IssuePart::Key, std::string(key)},
-              {IssuePart::Value, PrintableText(value)},
-              {IssuePart::FieldBytes, std::to_string(bytes)}}});
+      Error(HexFormIssue(lineNumber, key, value, bytes));
     }
   }
 
@@ -283,6 +276,17 @@ std::string FilterModeComment(std::int32_t filterMode) {
 }
 
 }  // namespace
+
+ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes) {
+  Refusal refusal = HexRefusal(key, value, bytes);
+  return {line,
+          std::move(refusal.message),
+          StrictHexExamples(bytes),
+          refusal.kind,
+          {{IssuePart::Key, std::string(key)},
+           {IssuePart::Value, PrintableText(value)},
+           {IssuePart::FieldBytes, std::to_string(bytes)}}};
+}
 
 bool ConfigText::Gave(std::string_view key) const {
   return LineOf(key) != 0;

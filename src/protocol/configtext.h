@@ -62,6 +62,11 @@ struct ConfigText {
 // names the code and mask keys the filter mode sends.
 std::string FormatConfigText(const ConverterConfig& config);
 
+// The refusal of `value`, the text of the hexadecimal field `key` of
+// `bytes` bytes, that is not in the strict form of ReadStrictHexValue
+// (quoted, with 0x, or another form), on `line`.
+ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes);
+
 // Reads the keys of `text` over `base` strictly, without the file rules
 // (ParseConfigText in configfilerules.h reads and applies them):
 // - it must hold the line [CORVANE] and at least one key, and nothing before

@@ -18,8 +18,19 @@ PermissionCase ClassifyPermission(const DeviceStatus& s) {
   return PermissionCase::JoinGroup;
 }
 
-OpenFailureCause ClassifyCause(int osError, const DeviceFacts& facts, const ResolvedPort& r) {
-  switch (osError) {
+OpenFailureCause ClassifyCause(const SerialError& error, const DeviceFacts& facts,
+                               const ResolvedPort& r) {
+  switch (error.Refused()) {
+    case RefusedTerminal::CurrentTerminal:
+      return OpenFailureCause::CurrentTerminal;
+    case RefusedTerminal::OwnTerminal:
+      return OpenFailureCause::OwnTerminal;
+    case RefusedTerminal::PtyMultiplexer:
+      return OpenFailureCause::PtyMultiplexer;
+    case RefusedTerminal::None:
+      break;
+  }
+  switch (error.OsError()) {
     case EACCES:
     case EPERM:
       return OpenFailureCause::Permission;
@@ -61,7 +72,7 @@ OpenFailure ClassifyOpenFailure(const SerialError& error, const DeviceFacts& fac
   failure.device = error.DevicePath();
   failure.resolved = resolved;
   failure.facts = facts;
-  failure.cause = ClassifyCause(failure.osError, facts, resolved);
+  failure.cause = ClassifyCause(error, facts, resolved);
   failure.permission = ClassifyPermission(facts.status);
   if (failure.cause == OpenFailureCause::Busy) {
     failure.busy = error.Busy();

@@ -39,7 +39,11 @@ enum class OpenFailureCause {
   NotAnswering,  // the device is there but does not answer (gone while opened)
   NotADevice,    // a file or folder where the device should be
   NotSerial,     // a device, but not a terminal
-  Other,         // anything else: the OS's words
+  // Terminals refused unopened (RefusedTerminal):
+  CurrentTerminal,  // /dev/tty, the terminal of whichever program opens it
+  OwnTerminal,      // the terminal this program runs in
+  PtyMultiplexer,   // /dev/ptmx, which makes a new pseudo-terminal on each open
+  Other,            // anything else: the OS's words
 };
 
 enum class PermissionCase {

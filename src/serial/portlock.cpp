@@ -268,6 +268,7 @@ bool PortLock::Acquire(const std::string& realDevice, const std::string& directo
     if (!ended && !AtLeast(content.age, kLockWriteGrace)) {
       // Names nobody yet: another program is still writing it.
       busy = LockBusy(path);
+      busy.lockNamesNobodyYet = true;
       return false;
     }
     switch (RemoveStale(path, content)) {

@@ -83,7 +83,7 @@ class PortLock {
   //   - the file names a live process (this one included: another channel
   //     of it holds the port); `busy.holders` names it;
   //   - the file names no process and is younger than kLockWriteGrace
-  //     (another program is writing it);
+  //     (another program is writing it); `busy.lockNamesNobodyYet`;
   //   - the file cannot be read (a folder or a link in its place, or no
   //     read permission); `busy.lockReadError` and `busy.lockOwner`;
   //   - the file is left over but this user may not remove it (another

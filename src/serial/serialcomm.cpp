@@ -17,6 +17,7 @@
 #include "deviceholders.h"
 #include "fdwait.h"
 #include "portname.h"
+#include "terminalrefusal.h"
 #include "termiosline.h"
 
 namespace corvane {
@@ -67,18 +68,22 @@ struct TakenTerminal {
   int error = 0;  // 0 when the terminal is ours and set up
   BusyDetail busy;
   bool setExclusive = false;
+  termios found{};  // the line settings as the terminal had them
 };
 
 // Brings a freshly opened device into the channel's state, unless it turns
 // out to be someone else's; on failure the terminal is given up again.
 TakenTerminal TakeTerminal(int fd, const std::string& realDevice, const LineSettings& line) {
   TakenTerminal taken;
-  // Not a terminal at all: say so before anything else.
+  // Not a terminal at all: say so before anything else. Some drivers (the
+  // random devices) answer a terminal request with EINVAL rather than
+  // ENOTTY; either way the device is no terminal.
   termios attributes{};
   if (::tcgetattr(fd, &attributes) != 0) {
-    taken.error = errno;
+    taken.error = errno == EINVAL ? ENOTTY : errno;
     return taken;
   }
+  taken.found = attributes;
   // A terminal program that takes no lock file still shows in /proc.
   // This process's own descriptors (a test's, an earlier channel's being
   // closed) are not another program's.
@@ -113,6 +118,9 @@ TakenTerminal TakeTerminal(int fd, const std::string& realDevice, const LineSett
   }
   taken.error = ConfigureLine(fd, attributes, line);
   if (taken.error != 0) {
+    // A step after the line settings failed: the terminal goes back as it
+    // was found.
+    ::tcsetattr(fd, TCSANOW, &taken.found);
     ::ioctl(fd, TIOCNXCL);
   } else {
     taken.setExclusive = true;
@@ -164,6 +172,11 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   if (port.source == PortSource::NoPort) return Fail(SerialError(ENOENT, name), error);
   const auto [realDevice, pathError] = RealPath(port.device);
   if (pathError != 0) return Fail(SerialError(pathError, port.device), error);
+  // Before the lock and the open: neither is any business of a terminal
+  // that is no port (and /dev/tty without a terminal would fail the open
+  // with a misleading ENXIO).
+  if (const RefusedTerminal refused = RefusalOf(realDevice); refused != RefusedTerminal::None)
+    return Fail(SerialError(port.device, refused), error);
 
   // The lock comes first: opening a serial port raises its modem lines,
   // which the program using it would feel.
@@ -195,6 +208,7 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   m_devicePath = std::move(port.device);
   m_lock = std::move(lock);
   m_setExclusive = taken.setExclusive;
+  m_foundLine = std::make_unique<termios>(taken.found);
   m_deviceGone = false;
   m_readTimeout = kOpenReadTimeout;
   m_writeTimeout = kNoWriteTimeout;
@@ -205,8 +219,20 @@ void CSerialComm::KeepLockFresh() {
   m_lock.KeepFresh();
 }
 
+bool CSerialComm::Stopping() const {
+  return FdReadable(m_stopFd);
+}
+
+std::size_t CSerialComm::DiscardInput() {
+  if (!IsOpen()) return 0;
+  int waiting = 0;
+  if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting < 0) waiting = 0;
+  ::tcflush(m_fd, TCIFLUSH);
+  return static_cast<std::size_t>(waiting);
+}
+
 std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
-  if (buffer.empty() || !IsOpen()) return 0;
+  if (buffer.empty() || !IsOpen() || Stopping()) return 0;
   KeepLockFresh();
   if (timeout > 0ms) m_readTimeout = timeout;
   const auto deadline = std::chrono::steady_clock::now() + m_readTimeout;
@@ -234,7 +260,9 @@ std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milli
 }
 
 void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
-  if (bytes.empty() || !IsOpen()) return;
+  // Once the program is stopping nothing more goes out: a request sent now
+  // could change a converter that nobody waits for any more.
+  if (bytes.empty() || !IsOpen() || Stopping()) return;
   KeepLockFresh();
   if (timeout > 0ms) m_writeTimeout = timeout;
   const std::chrono::milliseconds limit =
@@ -255,11 +283,20 @@ void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::millis
     if (wait == FdWait::Gone) m_deviceGone = true;
     if (wait != FdWait::Ready) return;
   }
-  WaitUntilSent(deadline);
+  WaitUntilSent(deadline, m_stopFd);
 }
 
 void CSerialComm::Close() {
   if (m_fd < 0) return;
+  // The terminal goes back with the line settings it was found with, once
+  // what was written has left at the speed it was written with. A stop
+  // does not cut that short: it takes no longer than the bytes still
+  // queued need on the wire. A device that has gone takes nothing.
+  if (m_foundLine && !m_deviceGone) {
+    WaitUntilSent(std::chrono::steady_clock::now() + WriteLimitWithoutTimeout(0), -1);
+    ::tcsetattr(m_fd, TCSANOW, m_foundLine.get());
+  }
+  m_foundLine.reset();
   const int fd = std::exchange(m_fd, -1);
   m_devicePath.clear();
   m_deviceGone = false;
@@ -310,14 +347,14 @@ std::size_t CSerialComm::BytesNotYetSent() const {
   return 0;
 }
 
-void CSerialComm::WaitUntilSent(std::chrono::steady_clock::time_point deadline) {
+void CSerialComm::WaitUntilSent(std::chrono::steady_clock::time_point deadline, int stopFd) {
   for (std::size_t left = BytesNotYetSent(); left > 0; left = BytesNotYetSent()) {
     // Nothing reports an empty queue. The wait is as long as what is left
     // takes on the wire, and on the descriptor, so that a hang-up or a stop
     // still ends it at once.
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
-    const FdWait wait = WaitForFd(m_fd, 0, std::min(deadline, now + WireTime(left)), m_stopFd);
+    const FdWait wait = WaitForFd(m_fd, 0, std::min(deadline, now + WireTime(left)), stopFd);
     if (wait == FdWait::Gone) m_deviceGone = true;
     if (wait == FdWait::Gone || wait == FdWait::Stopped) return;
   }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,6 +17,8 @@
 #include "portlock.h"
 #include "portmaplookup.h"
 #include "serialerror.h"
+
+struct termios;
 
 namespace corvane {
 
@@ -38,6 +41,11 @@ class CSerialComm : public ByteChannel {
   // else's, EINVAL for a speed or code the line cannot take, or whatever
   // the OS reports for a step of the set-up. An open channel is closed
   // first.
+  //
+  // Terminals that are never a converter's port are refused unopened, with
+  // the error's Refused() saying why (terminalrefusal.h): /dev/tty, the
+  // terminal this program runs in, /dev/ptmx. A device that is no terminal
+  // at all fails with ENOTTY.
   //
   // The port is someone else's, and the error's Busy() says whose where it
   // can, when
@@ -69,7 +77,8 @@ class CSerialComm : public ByteChannel {
   // call passes another. A port whose peer has gone (hang-up, I/O error)
   // reads 0 bytes at once rather than after the time-out: nothing can arrive
   // any more, and the caller learns so sooner. A closed channel reads 0, as
-  // does every read once the stop descriptor is readable.
+  // does every read once the stop descriptor is readable, bytes waiting or
+  // not.
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
 
   // As ByteChannel::Write. Returns once the bytes have left: handed to the
@@ -80,12 +89,22 @@ class CSerialComm : public ByteChannel {
   // (and those still queued) take on the wire at the line speed, twice
   // over, plus one second: ample for a peer that reads, finite for one that
   // never does. A peer that has gone ends the write at once, as does a
-  // readable stop descriptor. A closed channel does nothing.
+  // readable stop descriptor; once it is readable, a write sends nothing at
+  // all. A closed channel does nothing.
   void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
 
-  // Closes the port; does nothing when closed. The channel is closed
-  // afterwards in every case; an OS failure of the close is thrown as
-  // SerialError.
+  // Empties the terminal's input queue (tcflush TCIFLUSH); returns how many
+  // bytes it held. A closed channel does nothing.
+  std::size_t DiscardInput() override;
+
+  // True once the stop descriptor is readable.
+  bool Stopping() const override;
+
+  // Closes the port; does nothing when closed. The terminal gets back the
+  // line settings the open found on it, after the bytes written have left
+  // (bounded as a write without time-out is), unless the device has gone.
+  // The channel is closed afterwards in every case; an OS failure of the
+  // close is thrown as SerialError.
   void Close();
 
   // The device path of the open port (empty while closed).
@@ -113,8 +132,8 @@ class CSerialComm : public ByteChannel {
   void SetPortMap(PortMapLookup lookup) { m_portMap = std::move(lookup); }
 
   // A descriptor whose readability means the program is stopping (a
-  // StopSignals' Fd()): every wait of a read or write then ends at once.
-  // -1, the default, for none.
+  // StopSignals' Fd()): every wait of a read or write then ends at once,
+  // and nothing more is sent or read. -1, the default, for none.
   void SetStopFd(int fd) { m_stopFd = fd; }
 
   // Where lock files are made: kLockDirectory unless a test says otherwise.
@@ -126,6 +145,9 @@ class CSerialComm : public ByteChannel {
   PortLock m_lock;
   std::string m_lockDirectory = kLockDirectory;
   bool m_setExclusive = false;
+  // The line settings the open found, given back at the close; null while
+  // closed. Held apart so that users of this header do not get termios.h.
+  std::unique_ptr<termios> m_foundLine;
   bool m_deviceGone = false;
   int m_stopFd = -1;
   LineSettings m_line;
@@ -138,7 +160,9 @@ class CSerialComm : public ByteChannel {
   std::chrono::milliseconds WireTime(std::size_t count) const;
   std::chrono::milliseconds WriteLimitWithoutTimeout(std::size_t count) const;
   std::size_t BytesNotYetSent() const;
-  void WaitUntilSent(std::chrono::steady_clock::time_point deadline);
+  // Waits until the output has left or the deadline has passed; a readable
+  // `stopFd` (-1: none) ends the wait at once.
+  void WaitUntilSent(std::chrono::steady_clock::time_point deadline, int stopFd);
 };
 
 }  // namespace corvane

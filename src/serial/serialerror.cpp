@@ -33,4 +33,9 @@ SerialError::SerialError(std::string devicePath, BusyDetail busy)
   m_busy = std::move(busy);
 }
 
+SerialError::SerialError(std::string devicePath, RefusedTerminal refused)
+    : SerialError(EINVAL, std::move(devicePath), "not a serial port") {
+  m_refused = refused;
+}
+
 }  // namespace corvane

@@ -30,9 +30,21 @@ struct BusyDetail {
   // leave the port without a lock of its own that others honour.
   bool staleLock = false;
   std::string lockOwner;  // the lock file's owner, for staleLock and lockReadError
+  // The lock file names no process yet and is younger than the grace for
+  // writing one: another program may be taking the port this moment, or
+  // left an empty file behind just now.
+  bool lockNamesNobodyYet = false;
   // The kernel refused the open itself: the terminal is marked for
   // exclusive use (TIOCEXCL), and only root opens past that mark.
   bool exclusiveMark = false;
+};
+
+// A terminal that is never a converter's port, refused before it is opened.
+enum class RefusedTerminal {
+  None,
+  CurrentTerminal,  // /dev/tty: the terminal of whichever program opens it
+  OwnTerminal,      // the terminal this program runs in
+  PtyMultiplexer,   // /dev/ptmx: makes a new pseudo-terminal on every open
 };
 
 // An OS failure on a serial device: the OS error code and the device path.
@@ -49,15 +61,21 @@ class SerialError : public std::system_error {
   SerialError(std::error_code code, std::string devicePath);
   // A busy port (EBUSY) and what the open learnt of who holds it.
   SerialError(std::string devicePath, BusyDetail busy);
+  // A terminal refused as no port (EINVAL), for the reason given.
+  SerialError(std::string devicePath, RefusedTerminal refused);
 
   int OsError() const { return code().value(); }
   const std::string& DevicePath() const { return m_devicePath; }
   // Filled only for EBUSY from an open.
   const BusyDetail& Busy() const { return m_busy; }
+  // Why the open turned the terminal away unopened; None for every other
+  // failure.
+  RefusedTerminal Refused() const { return m_refused; }
 
  private:
   std::string m_devicePath;
   BusyDetail m_busy;
+  RefusedTerminal m_refused = RefusedTerminal::None;
 };
 
 }  // namespace corvane

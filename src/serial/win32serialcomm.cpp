@@ -195,6 +195,16 @@ void Win32SerialComm::Write(std::span<const std::uint8_t> bytes,
   Complete(port, started, overlapped, count, m_writeTimeoutMs);
 }
 
+std::size_t Win32SerialComm::DiscardInput() {
+  if (!IsOpen()) return 0;
+  const HANDLE port = HandleOf(m_port);
+  DWORD errors = 0;
+  COMSTAT status{};
+  const DWORD waiting = ::ClearCommError(port, &errors, &status) ? status.cbInQue : 0;
+  ::PurgeComm(port, PURGE_RXCLEAR);
+  return waiting;
+}
+
 void Win32SerialComm::Close() {
   const HANDLE port = HandleOf(std::exchange(m_port, INVALID_HANDLE_VALUE));
   m_ownsHandle = false;

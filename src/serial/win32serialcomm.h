@@ -63,6 +63,14 @@ class Win32SerialComm : public ByteChannel {
   // As ByteChannel::Write. A closed channel and no bytes do nothing.
   void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
 
+  // Empties the driver's input queue (PurgeComm with PURGE_RXCLEAR);
+  // returns how many bytes it held. A closed channel does nothing.
+  std::size_t DiscardInput() override;
+
+  // Never: on Windows Ctrl-C ends the program, and the system closes the
+  // port.
+  bool Stopping() const override { return false; }
+
   // Closes the port; does nothing when closed. The channel is closed
   // afterwards in every case; a failure of the system's close is thrown as
   // SerialError with the system's error code and no device.

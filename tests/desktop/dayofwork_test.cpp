@@ -70,7 +70,7 @@ TEST_F(DayOfWorkTest, PreparedWithoutAConverterThenConnected) {
   sheet->Tabs().setCurrentIndex(2);
   ClickOn(Field(sheet->CanPage(), "idEdit"));
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &Id(); }));
-  Keys("End shift+Home");  // the field drops Ctrl+A
+  Keys("ctrl+a");
   ASSERT_EQ(Desktop().Run({"xdotool", "type", "--delay", "5", "00 00 04 57"}).status, 0);
   ASSERT_TRUE(WaitFor([&] { return Id().text() == QStringLiteral("00 00 04 57"); }));
   ClickOn(sheet->DeviceBar().ConnectButton());
@@ -106,7 +106,7 @@ TEST_F(DayOfWorkTest, ACloseByTheWindowManagerAsksAboutUnwrittenChanges) {
   sheet->Tabs().setCurrentIndex(2);
   ClickOn(Id());
   ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &Id(); }));
-  Keys("End shift+Home");  // the field drops Ctrl+A
+  Keys("ctrl+a");
   ASSERT_EQ(Desktop().Run({"xdotool", "type", "--delay", "5", "00 00 00 42"}).status, 0);
   ASSERT_TRUE(WaitFor([&] { return sheet->HasUnwrittenChanges(); }));
   EXPECT_TRUE(Banner().contains(QStringLiteral("有未写入的更改"))) << Banner().toStdString();

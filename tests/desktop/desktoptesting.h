@@ -63,17 +63,20 @@ class AnsweredBoxes final : public MessageBoxes {
   }
 
  public:
-  // The close question's boxes, answered with a real click on the button of
-  // `answer` (Discard unless a test says otherwise) once the window manager
-  // has given the box the focus.
+  // The questions' boxes (the close question, the check before a Write),
+  // answered with a real click on the button of `answer` (Discard unless a
+  // test says otherwise), or with the real keys `answerKeys` when a test
+  // gives them, once the window manager has given the box the focus.
   struct AskedBox {
     QString caption;
     QString text;
     QStringList buttons;  // left to right as the box shows them
     bool modal = false;
+    QString defaultButton;  // the button Return presses
   };
   std::vector<AskedBox> asked;
   Answer answer = Answer::Discard;
+  std::string answerKeys;
 
  protected:
   Answer PresentQuestion(const Question& question, QWidget* parent) override {
@@ -89,7 +92,13 @@ class AnsweredBoxes final : public MessageBoxes {
       std::sort(buttons.begin(), buttons.end(),
                 [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
       for (const QAbstractButton* button : buttons) seen.buttons << button->text();
+      if (const QPushButton* byDefault = box->defaultButton())
+        seen.defaultButton = byDefault->text();
       asked.push_back(seen);
+      if (!answerKeys.empty()) {
+        Desktop().Key(answerKeys);
+        return;
+      }
       const char* name = answer == Answer::Keep      ? "keepButton"
                          : answer == Answer::Discard ? "discardButton"
                                                      : "cancelButton";

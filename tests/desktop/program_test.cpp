@@ -1,5 +1,6 @@
 // Both window programs as they ship, on the desktop: each names itself
-// after its desktop entry, SIGTERM frees the port at once, and a close
+// after its desktop entry, SIGTERM ends an exchange without another
+// request and frees the port at once, and a close
 // asked for while an exchange waits on a silent converter (the window
 // manager's close, Alt+F4) is carried out once the exchange and its modal
 // box are over.
@@ -103,8 +104,9 @@ TEST_F(ProgramTest, EachBuildIsNamedAfterItsDesktopEntry) {
 }
 
 // The desktop's SIGTERM (a logout, a shutdown) while the program holds the
-// port: it ends within moments, and neither its lock file nor the
-// terminal's exclusive flag stays behind to lock the next program out.
+// port: it ends within moments, sending no further request, neither its
+// lock file nor the terminal's exclusive flag stays behind to lock the next
+// program out, and the terminal has the line settings it was found with.
 TEST_F(ProgramTest, SigtermClosesThePortAndRemovesTheLock) {
   if (::access(kLockDirectory, W_OK) != 0) GTEST_SKIP() << kLockDirectory << " is not writable";
   struct Case {
@@ -115,13 +117,15 @@ TEST_F(ProgramTest, SigtermClosesThePortAndRemovesTheLock) {
   };
   const std::vector<Case> cases = {
       {"with the read's box open", {}, true, 3000ms},
-      // The read runs to its end (four silent seconds at most), the
-      // program then goes without waiting for its box to be closed.
+      // The read sends no further request, the program goes without
+      // waiting for its box to be closed.
       {"during a read", {"--silent"}, false, 9000ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartConverter(c.converter);
+    const std::optional<termios> found = LineSettingsOf(sim.PtyPath());
+    ASSERT_TRUE(found);
     StartProgram(CORVANE_PATH);
     const std::string port = sim.PtyPath();
     ASSERT_TRUE(Desktop().Key("alt+c"));
@@ -139,12 +143,19 @@ TEST_F(ProgramTest, SigtermClosesThePortAndRemovesTheLock) {
     }
     EXPECT_TRUE(ExclusiveFlag(port));
 
+    // The next request of a silent converter's read would go out a second
+    // after the first: signalled right after the first, none may follow.
+    const int requests = Requests();
     const auto stopping = std::chrono::steady_clock::now();
     process.Signal(SIGTERM);
     EXPECT_EQ(process.WaitForExit(c.bound), 128 + SIGTERM) << process.Output();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, c.bound);
+    EXPECT_EQ(Requests(), requests) << "a request after the stop\n" << sim.Stderr();
     EXPECT_FALSE(fs::exists(LockPathOf(port)));
     EXPECT_FALSE(ExclusiveFlag(port)) << "the next program would be locked out";
+    const std::optional<termios> after = LineSettingsOf(port);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(SameLineSettings(*after, *found)) << "the terminal was not given back as found";
     sim.Stop();
   }
 }

@@ -1,14 +1,17 @@
 // The exchanges over a real pseudo-terminal against torvik-sim and its
 // faults: result, number of requests the converter saw, and time taken.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <time.h>
 
 #include <chrono>
 #include <thread>
 
 #include "configprotocol.h"
+#include "descriptorof.h"
 #include "serialcomm.h"
 #include "simprocess.h"
+#include "waituntil.h"
 
 namespace corvane {
 namespace {
@@ -117,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                   4000ms}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-TEST(ExchangeOverPty, StaleAcknowledgementFailsTheNextReadsFirstAttempt) {
+TEST(ExchangeOverPty, StaleAcknowledgementIsThrownAwayBeforeTheNextRead) {
   // Each answer comes 600 ms after its request, later than the 500 ms an
   // acknowledgement is waited for: the write succeeds on its second attempt
-  // and the acknowledgement of its first request is left in the port.
+  // and the acknowledgement of that second request is left in the port.
   test::SimProcess sim;
   ASSERT_TRUE(sim.Start({"--delay", "600", "--trace"}, true)) << sim.Error();
   CSerialComm port;
@@ -128,16 +131,49 @@ TEST(ExchangeOverPty, StaleAcknowledgementFailsTheNextReadsFirstAttempt) {
   ConverterConfig config = FactoryConfig(Build::English);
   ConfigProtocol protocol(port, config);
   ASSERT_TRUE(protocol.WriteConfig());
-  std::this_thread::sleep_for(1000ms);  // the second acknowledgement arrives
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        int waiting = 0;
+        const int fd = test::DescriptorOf(sim.PtyPath());
+        return fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= 5;
+      },
+      5s))
+      << sim.Stderr();
 
-  // The read's first attempt collects the stale acknowledgement with the
-  // reply behind it and fails on the header; the second attempt succeeds.
-  const auto start = Clock::now();
+  // The read throws the stale acknowledgement away and its first attempt
+  // takes the reply to its own request.
   EXPECT_TRUE(protocol.ReadConfig());
-  EXPECT_GE(Clock::now() - start, 1150ms);
   sim.Stop();
   EXPECT_EQ(CountRequests(sim.Stderr(), Exchange::Write), 2);
+  EXPECT_EQ(CountRequests(sim.Stderr(), Exchange::Read), 1);
+}
+
+TEST(ExchangeOverPty, ALateReadReplyDoesNotFailTheNextWrite) {
+  // The first two replies come 1.5 s late, the rest after 0.3 s: the read
+  // takes the reply to its first request on its second attempt, and the
+  // reply to the second request arrives after it. The write that follows,
+  // as in write --verify or commission, throws that away and is
+  // acknowledged at its first attempt.
+  test::SimProcess sim;
+  ASSERT_TRUE(sim.Start({"--delay", "1500,1500,300", "--trace"}, true)) << sim.Error();
+  CSerialComm port;
+  ASSERT_TRUE(port.Open(sim.PtyPath(), 57600, 8, 0, 0));
+  ConverterConfig config = FactoryConfig(Build::English);
+  ConfigProtocol protocol(port, config);
+  ASSERT_TRUE(protocol.ReadConfig());
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        int waiting = 0;
+        const int fd = test::DescriptorOf(sim.PtyPath());
+        return fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= 33;
+      },
+      10s))
+      << sim.Stderr();
+
+  EXPECT_TRUE(protocol.WriteConfig());
+  sim.Stop();
   EXPECT_EQ(CountRequests(sim.Stderr(), Exchange::Read), 2);
+  EXPECT_EQ(CountRequests(sim.Stderr(), Exchange::Write), 1) << sim.Stderr();
 }
 
 }  // namespace

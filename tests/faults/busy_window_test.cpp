@@ -1,7 +1,10 @@
 // The window while an exchange runs on its worker thread: it keeps painting
 // under a busy cursor, spends next to no CPU time, holds the user's input
 // back until the exchange has ended, and closes only after it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -10,8 +13,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string_view>
 
 #include "faultcost.h"
+#include "portstate.h"
 #include "waituntil.h"
 #include "windowtesting.h"
 
@@ -296,6 +304,93 @@ TEST_F(BusyWindowTest, FileCommandsDuringAReadDoNothing) {
   sheet->OnOpenConfig(file);
   EXPECT_EQ(Shown().TranDir, 2);
 }
+
+// The program is asked to stop (the descriptor of its stop signals becomes
+// readable) while an exchange waits on a converter that never answers: the
+// exchange sends no further request and ends as failed, and once the
+// window goes the port is free and the terminal as it was.
+struct StopCase {
+  const char* name;
+  Build build;
+  const char* command;             // "read", "write", or "connect" for the Chinese probe
+  std::chrono::milliseconds wait;  // how long each attempt waits for its answer
+};
+
+class StopDuringAnExchangeTest : public BusyWindowTest,
+                                 public testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override { ASSERT_EQ(::pipe2(m_stop, O_CLOEXEC), 0); }
+  void TearDown() override {
+    BusyWindowTest::TearDown();
+    ::close(m_stop[0]);
+    ::close(m_stop[1]);
+  }
+
+  int m_stop[2] = {-1, -1};
+};
+
+TEST_P(StopDuringAnExchangeTest, SendsNoFurtherRequest) {
+  const StopCase& c = GetParam();
+  std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+  StartConverter({"--silent", "--trace-monotonic"});
+  const std::optional<termios> found = LineSettingsOf(sim.PtyPath());
+  ASSERT_TRUE(found);
+  Open(c.build);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+  sheet->SetStopFd(m_stop[0]);
+  if (std::string_view(c.command) != "connect") {
+    Connect();
+    ASSERT_TRUE(sheet->Port().IsOpen());
+  }
+
+  // The stop comes after a random number of requests, at a random moment
+  // of the wait for the answer, while the worker waits.
+  const int before = std::uniform_int_distribution<int>(1, 3)(random);
+  const auto offset = std::chrono::milliseconds(
+      std::uniform_int_distribution<long long>(0, c.wait.count() * 4 / 5)(random));
+  long long stoppedAt = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (Requests("rx F7 F8") < before) return;
+    watch.stop();
+    QTimer::singleShot(offset, [&] {
+      stoppedAt = MonotonicMs();
+      ASSERT_EQ(::write(m_stop[1], "x", 1), 1);
+    });
+  });
+  watch.start(5);
+
+  const Cost cost = Measure([&] {
+    if (std::string_view(c.command) == "read") Click(sheet->ReadButton());
+    if (std::string_view(c.command) == "write") Click(sheet->WriteButton());
+    if (std::string_view(c.command) == "connect") Connect();
+  });
+
+  ASSERT_GT(stoppedAt, 0) << "the exchange ended before the stop came";
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], c.build == Build::English ? QStringLiteral("Communication Error!")
+                                                      : QStringLiteral("设备未连接！"));
+  for (const TraceLine& line : ParseTrace(sim.Stderr()))
+    EXPECT_FALSE(line.text.starts_with("rx F7 F8") && line.ms > stoppedAt)
+        << line.text << " at " << line.ms << " ms, the stop at " << stoppedAt << " ms";
+  EXPECT_EQ(Requests("rx F7 F8"), before) << sim.Stderr();
+  EXPECT_LE(cost.cpuMs, 0.3 * cost.wallMs + 50.0) << cost;
+
+  const std::string lock = LockPathOf(sim.PtyPath());
+  sheet.reset();
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(ExclusiveFlag(sim.PtyPath()));
+  const std::optional<termios> after = LineSettingsOf(sim.PtyPath());
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(SameLineSettings(*after, *found)) << "the terminal was not given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BusyWindowTest, StopDuringAnExchangeTest,
+    testing::Values(StopCase{"Read", Build::English, "read", 1000ms},
+                    StopCase{"Write", Build::English, "write", 500ms},
+                    StopCase{"ChineseConnectProbe", Build::Chinese, "connect", 500ms}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvane::test

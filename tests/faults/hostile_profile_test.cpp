@@ -205,11 +205,17 @@ TEST_F(HostileProfileTest, IndicesOutsideTheListsShowNoSelection) {
   EXPECT_EQ(boxes.texts.size(), 2u);
   EXPECT_FALSE(sheet->Port().IsOpen());
 
-  // With a model chosen the same values go out in a Write and come back.
+  // With a model chosen the same values go out in a Write, once the box
+  // that lists what the converter cannot hold as shown is answered, and
+  // come back.
   sheet->DeviceBar().ModelList().setCurrentIndex(0);
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
+  boxes.answers = {Answer::Keep};
   Click(sheet->WriteButton());
+  ASSERT_EQ(boxes.questions.size(), 1u);
+  for (const char* shown : {"SerialParity=-1", "TranSpace=-5", "TranIdBase=100000"})
+    EXPECT_TRUE(boxes.questions[0].text.contains(QLatin1String(shown))) << shown;
   EXPECT_EQ(boxes.texts.back(), QStringLiteral("Write Configration Successfully!"));
   Click(sheet->ReadButton());
   EXPECT_EQ(boxes.texts.back(), QStringLiteral("Read Configration Successfully!"));
@@ -251,7 +257,13 @@ TEST_F(HostileProfileTest, HugeAndNonAsciiTextsShowAsStored) {
   StartConverter({});
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
+  boxes.answers = {Answer::Keep};
   const Cost cost = Measure([&] { Click(sheet->WriteButton()); });
+  // The box before the Write names the huge text by its start.
+  ASSERT_EQ(boxes.questions.size(), 1u);
+  EXPECT_LT(boxes.questions[0].text.size(), 4000) << "the whole text went into the box";
+  EXPECT_TRUE(boxes.questions[0].text.contains(QStringLiteral("CanID=") + QString(40, u'7') +
+                                               QStringLiteral("\u2026")));
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], QStringLiteral("Write Configration Successfully!"));
   EXPECT_LT(cost.wallMs, 60000.0) << cost;

@@ -1,7 +1,8 @@
 // The window's Read and Write against a converter that misbehaves on the
 // wire: it vanishes in the middle of a reply, floods the port with
 // megabytes of garbage, answers just too late, or leaves a stale
-// acknowledgement in the port. Each command must end in its result within
+// acknowledgement in the port (which the next exchange throws away before
+// its request). Each command must end in its result within
 // its time bound without spinning, leave the record and the profile alone
 // when it failed, and leave the window able to disconnect and connect again.
 #include <gtest/gtest.h>
@@ -159,8 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                     true, 2, 1000ms, 3500ms, 0.3},
         WindowFault{"ack_just_after_the_ack_time_out", {"--delay", "600"}, Command::Write, true,
                     2, 450ms, 2500ms, 0.3},
+        // The write's second acknowledgement comes after the write: waiting
+        // in the port, it is thrown away, and the read's first attempt
+        // takes the reply to its own request.
         WindowFault{"stale_ack_before_a_read", {"--delay", "600"}, Command::ReadAfterLateWrite,
-                    true, 2, 1100ms, 3500ms, 0.3}),
+                    true, 1, 550ms, 2500ms, 0.3}),
     [](const testing::TestParamInfo<WindowFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -101,12 +101,21 @@ std::uint8_t Xor(std::span<const std::uint8_t> bytes) {
   return check;
 }
 
+// An exchange throws leftovers away once, before its first request, and
+// never between its attempts.
+void CheckDiscardedFirst(const FuzzChannel& channel) {
+  FUZZ_CHECK(channel.DiscardsAt() == std::vector<std::size_t>{0},
+             "leftovers not thrown away exactly once, before the first request" +
+                 Describe(channel.Calls()));
+}
+
 // Sending a request and waiting for its acknowledgement, up to 4 times: the
 // exchange stops at the first attempt whose reply starts with the right
 // acknowledgement and succeeds exactly then.
 void CheckAckedExchange(const FuzzChannel& channel, bool result, const Bytes& request,
                         milliseconds writeTimeout, std::uint8_t command) {
   const auto& calls = channel.Calls();
+  CheckDiscardedFirst(channel);
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
@@ -132,6 +141,7 @@ void CheckReadConfig(FuzzChannel& channel, std::uint8_t) {
   const bool result = protocol.ReadConfig();
 
   const auto& calls = channel.Calls();
+  CheckDiscardedFirst(channel);
   const std::vector<Attempt> attempts = Attempts(calls, kReadReplyRule, true);
   FUZZ_CHECK(!attempts.empty() && attempts.size() <= kAttempts, "attempt count" + Describe(calls));
   for (const Attempt& attempt : attempts) {
@@ -191,6 +201,7 @@ void CheckWaitAck(FuzzChannel& channel, std::uint8_t command) {
   const auto& calls = channel.Calls();
   const std::vector<Attempt> attempts = Attempts(calls, kAckRule, false);
   FUZZ_CHECK(attempts.size() == 1, "a lone wait wrote something" + Describe(calls));
+  FUZZ_CHECK(channel.DiscardsAt().empty(), "a lone wait threw bytes away" + Describe(calls));
   FUZZ_CHECK(result == IsAck(attempts.front().received, command),
              "result for command " + std::to_string(command) + Describe(calls));
 }
@@ -204,7 +215,8 @@ void CheckProbeDevice(FuzzChannel& channel, std::uint8_t argument) {
   const bool result = protocol.ProbeDevice(model);
   FUZZ_CHECK(config == before, "the probe changed the record");
   if (model != 0 && model != 1) {
-    FUZZ_CHECK(!result && channel.Calls().empty(), "probe for model " + std::to_string(model));
+    FUZZ_CHECK(!result && channel.Calls().empty() && channel.DiscardsAt().empty(),
+               "probe for model " + std::to_string(model));
     return;
   }
   Bytes request{

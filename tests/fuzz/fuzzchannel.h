@@ -60,7 +60,21 @@ class FuzzChannel : public ByteChannel {
     m_calls.push_back(Call{true, {bytes.begin(), bytes.end()}, 0, timeout});
   }
 
+  // Bytes that arrived and were not read are gone; what the schedule has
+  // not delivered yet still comes. Recorded at the number of calls made
+  // before it.
+  std::size_t DiscardInput() override {
+    m_discardsAt.push_back(m_calls.size());
+    const std::size_t thrown = m_waiting;
+    m_taken += m_waiting;
+    m_waiting = 0;
+    return thrown;
+  }
+
+  bool Stopping() const override { return false; }
+
   const std::vector<Call>& Calls() const { return m_calls; }
+  const std::vector<std::size_t>& DiscardsAt() const { return m_discardsAt; }
 
  private:
   void Arrive() {
@@ -78,6 +92,7 @@ class FuzzChannel : public ByteChannel {
   std::size_t m_taken = 0;    // stream bytes read
   std::size_t m_waiting = 0;  // arrived, not yet read
   std::vector<Call> m_calls;
+  std::vector<std::size_t> m_discardsAt;
 };
 
 }  // namespace corvane::fuzz

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "configframe.h"
 #include "hexbytes.h"
 #include "scriptedchannel.h"
@@ -145,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ConfigProtocolTest, LeftoverBytesFailTheNextExchange) {
-  // An acknowledgement that came after the previous exchange stopped
-  // reading is still waiting in the port: the first attempt collects it with
-  // the reply behind it and fails on the header; the converter answers the
-  // second request again.
+  // An acknowledgement to an earlier exchange that comes only after this
+  // one has thrown its leftovers away and sent its request: the first
+  // attempt collects it with the reply behind it and fails on the header;
+  // the converter answers the second request again.
   channel.Arrive(Bytes("F7 F8 01 13 1D"));
   channel.Arrive(ReadReply());
   channel.Arrive(ReadReply());
@@ -211,6 +213,69 @@ TEST_F(ConfigProtocolTest, ProbeFailsAfterFourAttemptsOrForAnUnknownModel) {
   EXPECT_FALSE(protocol.ProbeDevice(2));
   EXPECT_EQ(WriteCount(), 4u);  // nothing sent for a model without a probe byte
 }
+
+// An exchange and what its converter answers when it does.
+struct ExchangeCase {
+  const char* name;
+  std::function<bool(ConfigProtocol&)> run;
+  const char* answer;
+};
+
+const ExchangeCase kExchanges[] = {
+    {"Read", [](ConfigProtocol& p) { return p.ReadConfig(); }, nullptr},
+    {"Write", [](ConfigProtocol& p) { return p.WriteConfig(); }, "F7 F8 01 13 1D"},
+    {"Probe", [](ConfigProtocol& p) { return p.ProbeDevice(0); }, "F7 F8 02 13 1E"},
+};
+
+class EachExchangeTest : public ConfigProtocolTest,
+                         public testing::WithParamInterface<ExchangeCase> {
+ protected:
+  std::vector<std::uint8_t> Answer() const {
+    return GetParam().answer ? Bytes(GetParam().answer) : ReadReply();
+  }
+};
+
+TEST_P(EachExchangeTest, ThrowsLeftoversAwayOnceBeforeItsFirstRequest) {
+  // Answered only on the third attempt: the attempts in between keep what
+  // arrives, nothing is thrown away between them.
+  channel.TimeOut();
+  channel.TimeOut();
+  channel.Arrive(Answer());
+  EXPECT_TRUE(GetParam().run(protocol));
+  EXPECT_EQ(WriteCount(), 3u);
+  EXPECT_EQ(channel.DiscardsAt(), std::vector<std::size_t>{0});
+
+  // The next exchange throws away again, before its own first request.
+  const std::size_t callsBefore = channel.Calls().size();
+  channel.Arrive(Answer());
+  EXPECT_TRUE(GetParam().run(protocol));
+  EXPECT_EQ(channel.DiscardsAt(), (std::vector<std::size_t>{0, callsBefore}));
+}
+
+TEST_P(EachExchangeTest, AStopSendsNoFurtherRequest) {
+  for (std::size_t sentBeforeTheStop : {0u, 1u, 3u}) {
+    SCOPED_TRACE(sentBeforeTheStop);
+    ScriptedChannel stopping;
+    ConverterConfig values = FactoryConfig(Build::English);
+    const ConverterConfig before = values;
+    ConfigProtocol exchange(stopping, values);
+    stopping.StopAfterWrites(sentBeforeTheStop);
+    EXPECT_FALSE(GetParam().run(exchange));
+    EXPECT_EQ(stopping.Writes().size(), sentBeforeTheStop);
+    EXPECT_EQ(values, before);
+  }
+}
+
+TEST_F(ConfigProtocolTest, AnAcknowledgementWaitAloneThrowsNothingAway) {
+  channel.Arrive(Bytes("F7 F8 01 13 1D"));
+  EXPECT_TRUE(protocol.WaitAck(0x01));
+  EXPECT_TRUE(channel.DiscardsAt().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, EachExchangeTest, testing::ValuesIn(kExchanges),
+                         [](const testing::TestParamInfo<ExchangeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "bytechannel.h"
@@ -44,7 +45,22 @@ class ScriptedChannel : public ByteChannel {
     m_calls.push_back(Call{true, {bytes.begin(), bytes.end()}, 0, timeout});
   }
 
+  // Bytes already waiting are not known to the script: a discard is only
+  // recorded, at the number of calls made before it.
+  std::size_t DiscardInput() override {
+    m_discardsAt.push_back(m_calls.size());
+    return 0;
+  }
+
+  // The program is stopping once `writes` requests have been written.
+  void StopAfterWrites(std::size_t writes) { m_stopAfterWrites = writes; }
+  bool Stopping() const override {
+    return m_stopAfterWrites && Writes().size() >= *m_stopAfterWrites;
+  }
+
   const std::vector<Call>& Calls() const { return m_calls; }
+  // For each discard, how many calls came before it.
+  const std::vector<std::size_t>& DiscardsAt() const { return m_discardsAt; }
 
   std::vector<Call> Writes() const {
     std::vector<Call> out;
@@ -58,6 +74,8 @@ class ScriptedChannel : public ByteChannel {
  private:
   std::deque<std::vector<std::uint8_t>> m_script;
   std::vector<Call> m_calls;
+  std::vector<std::size_t> m_discardsAt;
+  std::optional<std::size_t> m_stopAfterWrites;
 };
 
 }  // namespace corvane::test

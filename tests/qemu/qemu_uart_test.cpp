@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,12 +114,13 @@ std::map<std::string, std::string> Times(const std::string& benchOut) {
 }
 
 // One port of the guest: its simulator and the speed of this machine's end
-// before the guest booted and after it powered off.
+// before the guest booted, while it ran and after it powered off.
 struct Link {
   explicit Link(std::vector<std::string> args) : simArgs(std::move(args)) {}
   std::vector<std::string> simArgs;
   SimProcess sim;
   std::optional<speed_t> speedBefore;
+  std::set<speed_t> speedsWhileRunning;
   std::optional<speed_t> speedAfter;
 };
 
@@ -183,7 +186,19 @@ void GuestSession::Run() {
   if (!BuildInitramfs(initramfs)) return;
   test::GuestMachine machine{
       *kernel, initramfs, {linkA.sim.PtyPath(), linkB.sim.PtyPath(), silent.sim.PtyPath()}};
-  run = test::BootGuest(*qemu, machine, dir.Path());
+  {
+    // The speeds this machine's ends take while the guest uses its ports.
+    std::jthread watch([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        for (Link* link : {&linkA, &linkB, &silent}) {
+          if (const std::optional<speed_t> speed = TerminalSpeed(link->sim.PtyPath()))
+            link->speedsWhileRunning.insert(*speed);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    run = test::BootGuest(*qemu, machine, dir.Path());
+  }
   report = test::ParseGuestReport(run.console, kMarker);
   for (Link* link : {&linkA, &linkB, &silent})
     link->speedAfter = TerminalSpeed(link->sim.PtyPath());
@@ -285,7 +300,10 @@ TEST_F(QemuUartTest, HardwarePortCasesRunAndPassOnTheUart) {
 }
 
 // QEMU hands the divisor the guest's driver programs on to this machine's
-// end of the link; a new pseudo-terminal starts at another speed.
+// end of the link; a new pseudo-terminal starts at another speed. While
+// the tool has the port open the link runs at the converter's speed; once
+// it closes it, the port is back at the speed it was found at, the
+// driver's default of 9600 bit/s, and so is this machine's end.
 TEST_F(QemuUartTest, HostEndRunsAtTheSpeedTheGuestDriverSet) {
   struct Expected {
     const char* name;
@@ -297,7 +315,8 @@ TEST_F(QemuUartTest, HostEndRunsAtTheSpeedTheGuestDriverSet) {
                             Expected{"silent", s_session->silent, B57600}}) {
     SCOPED_TRACE(e.name);
     EXPECT_NE(e.link.speedBefore, e.speed);
-    EXPECT_EQ(e.link.speedAfter, e.speed);
+    EXPECT_TRUE(e.link.speedsWhileRunning.contains(e.speed));
+    EXPECT_EQ(e.link.speedAfter, B9600);
   }
 }
 

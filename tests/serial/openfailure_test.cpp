@@ -95,6 +95,20 @@ TEST(ClassifyOpenFailure, EachErrorAndDeviceGetsItsCause) {
   }
 }
 
+TEST(ClassifyOpenFailure, ATerminalRefusedUnopenedIsPutDownToWhatItIs) {
+  const std::pair<RefusedTerminal, OpenFailureCause> cases[] = {
+      {RefusedTerminal::CurrentTerminal, OpenFailureCause::CurrentTerminal},
+      {RefusedTerminal::OwnTerminal, OpenFailureCause::OwnTerminal},
+      {RefusedTerminal::PtyMultiplexer, OpenFailureCause::PtyMultiplexer},
+  };
+  for (const auto& [refused, cause] : cases) {
+    const OpenFailure failure =
+        ClassifyOpenFailure(SerialError("/dev/tty", refused), Facts(PresentDevice()), kPath);
+    EXPECT_EQ(failure.cause, cause);
+    EXPECT_EQ(failure.device, "/dev/tty");
+  }
+}
+
 TEST(ClassifyOpenFailure, CarriesTheErrorTheDeviceAndHowTheNameCameToIt) {
   const ResolvedPort resolved = Com(5, PortSource::Default, "/dev/ttyS4");
   const DeviceFacts facts = Facts(DialoutDevice(false, true), false, {{9, "x"}});
@@ -134,6 +148,14 @@ TEST(ClassifyOpenFailure, BusyKeepsTheLockAndTheChannelsOwnHolders) {
        Busy({}, 0, {}, {}, false, /*exclusiveMark=*/true),
        {},
        {}},
+      {"a lock that names nobody yet",
+       [&] {
+         BusyDetail young = Busy(lock, 0);
+         young.lockNamesNobodyYet = true;
+         return young;
+       }(),
+       {},
+       {}},
       {"an exclusive mark and a holder to be seen",
        Busy({}, 0, {}, {}, false, /*exclusiveMark=*/true),
        {{4242, "minicom"}},
@@ -151,6 +173,7 @@ TEST(ClassifyOpenFailure, BusyKeepsTheLockAndTheChannelsOwnHolders) {
     EXPECT_EQ(failure.busy.lockOwner, c.busy.lockOwner);
     EXPECT_EQ(failure.busy.staleLock, c.busy.staleLock);
     EXPECT_EQ(failure.busy.exclusiveMark, c.busy.exclusiveMark);
+    EXPECT_EQ(failure.busy.lockNamesNobodyYet, c.busy.lockNamesNobodyYet);
   }
 }
 

@@ -192,6 +192,8 @@ TEST_F(PortLockTest, OthersLockFilesDecide) {
       EXPECT_EQ(busy.lockFile, LockPath());
       EXPECT_EQ(busy.lockReadError, 0);
       EXPECT_FALSE(busy.staleLock);
+      // Only a young lock that names nobody is one still being written.
+      EXPECT_EQ(busy.lockNamesNobodyYet, c.named == 0);
       if (c.named != 0) {
         ASSERT_EQ(busy.holders.size(), 1u);
         EXPECT_EQ(busy.holders[0].pid, c.named);

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "backgroundprocess.h"
 #include "descriptorof.h"
@@ -203,6 +205,7 @@ struct FailCase {
   int osError;
   const char* device;  // the device named in the error
   const char* message;
+  RefusedTerminal refused = RefusedTerminal::None;
 };
 
 void PrintTo(const FailCase& c, std::ostream* out) {
@@ -220,6 +223,7 @@ TEST_P(OpenFailureTest, ReportsTheOsErrorAndTheDevice) {
   EXPECT_EQ(error.OsError(), c.osError);
   EXPECT_EQ(error.DevicePath(), c.device);
   EXPECT_STREQ(error.what(), c.message);
+  EXPECT_EQ(error.Refused(), c.refused);
   EXPECT_FALSE(port.Open(c.name)) << "without an error record";
 }
 
@@ -229,7 +233,108 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"/dev/corvane-no-such-port", ENOENT, "/dev/corvane-no-such-port",
                  "/dev/corvane-no-such-port: No such file or directory"},
         FailCase{R"(\\.\COM0)", ENOENT, R"(\\.\COM0)", R"(\\.\COM0: No such file or directory)"},
-        FailCase{"/dev/null", ENOTTY, "/dev/null", "/dev/null: Inappropriate ioctl for device"}));
+        FailCase{"/dev/null", ENOTTY, "/dev/null", "/dev/null: Inappropriate ioctl for device"},
+        // The random devices answer a terminal request with EINVAL.
+        FailCase{"/dev/urandom", ENOTTY, "/dev/urandom",
+                 "/dev/urandom: Inappropriate ioctl for device"},
+        // Refused unopened, whether this process has a terminal or not.
+        FailCase{"/dev/tty", EINVAL, "/dev/tty", "/dev/tty: not a serial port: Invalid argument",
+                 RefusedTerminal::CurrentTerminal},
+        FailCase{"/dev/ptmx", EINVAL, "/dev/ptmx", "/dev/ptmx: not a serial port: Invalid argument",
+                 RefusedTerminal::PtyMultiplexer}));
+
+// The terminal this program runs in is never taken for a converter's port:
+// here the pseudo-terminal stands in as the program's standard input.
+TEST_F(OpenTest, TheProgramsOwnTerminalIsRefusedUntouched) {
+  ASSERT_NO_FATAL_FAILURE(Spoil(m_pty.Slave()));
+  termios before{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &before), 0);
+  const int savedInput = ::dup(STDIN_FILENO);
+  ASSERT_GE(savedInput, 0);
+  ASSERT_EQ(::dup2(m_pty.Slave(), STDIN_FILENO), STDIN_FILENO);
+  SerialError error;
+  const bool opened = m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0, &error);
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(error.Refused(), RefusedTerminal::OwnTerminal);
+  EXPECT_EQ(error.DevicePath(), m_pty.SlavePath());
+  termios after{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &after), 0);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the terminal was changed";
+  EXPECT_FALSE(ExclusiveFlag(m_pty.Slave()));
+  // Once it is no longer the program's own, it is a port like any other.
+  EXPECT_TRUE(m_port.Open(m_pty.SlavePath(), 57600, 8, 0, 0));
+}
+
+// A terminal as the last program left it: the line settings the channel
+// found are what it finds again after the close, whichever way the channel
+// goes.
+struct FoundLineCase {
+  const char* name;
+  std::function<void(termios&)> leave;
+  bool byDestructor;  // else Close()
+};
+
+void PrintTo(const FoundLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FoundLineTest : public OpenTest, public testing::WithParamInterface<FoundLineCase> {};
+
+TEST_P(FoundLineTest, IsGivenBackAtTheClose) {
+  termios found{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &found), 0);
+  GetParam().leave(found);
+  ASSERT_EQ(::tcsetattr(m_pty.Slave(), TCSANOW, &found), 0);
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &found), 0);  // as the kernel holds it
+
+  {
+    CSerialComm port;
+    ASSERT_TRUE(port.Open(m_pty.SlavePath(), 57600, 8, 0, 0));
+    termios during{};
+    ASSERT_EQ(::tcgetattr(m_pty.Slave(), &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), B57600);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    const std::vector<std::uint8_t> request{0xF7, 0xF8, 0x03, 0x01, 0xAA, 0xA7};
+    port.Write(request, 100ms);
+    EXPECT_EQ(m_pty.Receive(request.size()), request) << "written before the close";
+    if (!GetParam().byDestructor) port.Close();
+  }
+
+  termios after{};
+  ASSERT_EQ(::tcgetattr(m_pty.Slave(), &after), 0);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&found));
+  EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&found));
+  EXPECT_EQ(after.c_iflag, found.c_iflag);
+  EXPECT_EQ(after.c_oflag, found.c_oflag);
+  EXPECT_EQ(after.c_cflag, found.c_cflag);
+  EXPECT_EQ(after.c_lflag, found.c_lflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, found.c_cc, sizeof found.c_cc), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FoundLineTest,
+    testing::Values(FoundLineCase{"CookedAt38400", [](termios& t) { cfsetspeed(&t, B38400); },
+                                  false},
+                    FoundLineCase{"SpoiledByAnotherProgram",
+                                  [](termios& t) {
+                                    t.c_iflag |= IXON | IXOFF | ICRNL;
+                                    t.c_lflag |= ICANON | ECHO | ISIG;
+                                    t.c_cflag |= CRTSCTS | HUPCL | CSTOPB;
+                                    t.c_cc[VMIN] = 4;
+                                    t.c_cc[VTIME] = 7;
+                                    cfsetspeed(&t, B300);
+                                  },
+                                  false},
+                    FoundLineCase{"RawAt9600ClosedByTheDestructor",
+                                  [](termios& t) {
+                                    cfmakeraw(&t);
+                                    cfsetspeed(&t, B9600);
+                                  },
+                                  true}),
+    [](const testing::TestParamInfo<FoundLineCase>& info) { return std::string(info.param.name); });
 
 TEST(CloseTest, DoesNothingWhenClosed) {
   CSerialComm port;

@@ -243,6 +243,43 @@ TEST_F(ChannelTest, StopDescriptorEndsEveryWait) {
   ::close(stop[1]);
 }
 
+// Once the program is stopping, nothing more leaves the channel and nothing
+// waiting is taken: the peer sees only what is sent after the stop is
+// withdrawn, and the bytes that waited are still there.
+TEST_F(ChannelTest, OnceStoppingNothingIsSentOrTaken) {
+  int stop[2];
+  ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
+  m_port.SetStopFd(stop[0]);
+  EXPECT_FALSE(m_port.Stopping());
+  ASSERT_EQ(::write(stop[1], "x", 1), 1);
+  EXPECT_TRUE(m_port.Stopping());
+
+  m_pty.Send({0x11, 0x22});
+  std::uint8_t buffer[8];
+  EXPECT_EQ(m_port.Read(buffer, 500ms), 0u);
+  m_port.Write(std::vector<std::uint8_t>{0xF7, 0xF8, 0x03, 0x01, 0xAA, 0xA7}, 100ms);
+
+  m_port.SetStopFd(-1);
+  EXPECT_FALSE(m_port.Stopping());
+  m_port.Write(std::vector<std::uint8_t>{0x5A}, 100ms);
+  EXPECT_EQ(m_pty.Receive(1), std::vector<std::uint8_t>{0x5A});
+  ASSERT_EQ(m_port.Read(buffer, 500ms), 2u);
+  EXPECT_EQ(buffer[0], 0x11);
+  ::close(stop[0]);
+  ::close(stop[1]);
+}
+
+// What has arrived goes, what comes after is read.
+TEST_F(ChannelTest, DiscardInputThrowsAwayWhatHasArrived) {
+  m_pty.Send({0xF7, 0xF8, 0x01, 0x13, 0x1D});
+  EXPECT_EQ(m_port.DiscardInput(), 5u);
+  EXPECT_EQ(m_port.DiscardInput(), 0u);
+  m_pty.Send({0x42});
+  std::uint8_t buffer[8];
+  ASSERT_EQ(m_port.Read(buffer, 500ms), 1u);
+  EXPECT_EQ(buffer[0], 0x42);
+}
+
 TEST_F(ChannelTest, PeerGoingDuringAReadEndsIt) {
   std::jthread peer([&] {
     std::this_thread::sleep_for(300ms);
@@ -289,6 +326,7 @@ TEST_F(ChannelTest, SignalsDoNotShortenTheWait) {
 TEST(ClosedChannelTest, ReadsAndWritesNothing) {
   CSerialComm port;
   std::uint8_t buffer[8];
+  EXPECT_EQ(port.DiscardInput(), 0u);
   EXPECT_LT(Timed([&] { EXPECT_EQ(port.Read(buffer, 1000ms), 0u); }), 100ms);
   EXPECT_LT(Timed([&] { port.Write(buffer, 1000ms); }), 100ms);
 }

@@ -1,16 +1,19 @@
 // What a test looks at to see who holds a port: the lock file's path and
-// contents, and the terminal's exclusive flag.
+// contents, the terminal's exclusive flag, and its line settings.
 // Header-only; the tests that include it link the serial library.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "portlock.h"
@@ -50,6 +53,26 @@ inline bool ExclusiveFlag(const std::string& device) {
   ::ioctl(fd, TIOCGEXCL, &exclusive);
   ::close(fd);
   return exclusive != 0;
+}
+
+// The terminal's line settings, through a descriptor of the test's own held
+// only for the look; nullopt when it cannot be opened or is no terminal.
+inline std::optional<termios> LineSettingsOf(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios line{};
+  const bool read = ::tcgetattr(fd, &line) == 0;
+  ::close(fd);
+  if (!read) return std::nullopt;
+  return line;
+}
+
+// Whether two line settings are the same: mode flags, speeds and the
+// control characters.
+inline bool SameLineSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b) && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 }  // namespace corvane::test

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -182,6 +183,24 @@ std::optional<long long> FirstInTrace(const std::vector<TraceLine>& trace,
   for (const TraceLine& line : trace)
     if (line.text.rfind(start, 0) == 0) return line.ms;
   return std::nullopt;
+}
+
+std::optional<int> RequestNumberOf(const TraceLine& line) {
+  const std::string& text = line.text;
+  std::size_t at = std::string::npos;
+  if (text.starts_with("rx ") && !text.starts_with("rx skipped")) {
+    at = text.rfind(" #");
+    if (at != std::string::npos) at += 2;
+  } else if (text.starts_with("tx ") && !text.starts_with("tx stray")) {
+    at = text.rfind(" for #");
+    if (at != std::string::npos) at += 6;
+  }
+  if (at == std::string::npos) return std::nullopt;
+  int number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data() + at, end, number);
+  if (ec != std::errc{} || stop != end) return std::nullopt;
+  return number;
 }
 
 long long MonotonicMs() {

@@ -71,6 +71,11 @@ std::vector<TraceLine> ParseTrace(const std::string& trace);
 std::optional<long long> FirstInTrace(const std::vector<TraceLine>& trace,
                                       const std::string& start);
 
+// The request a trace line is about: the number of a request received
+// ("rx F7 F8 03 01 AA A7 (read) #3"), or of the request a reply answers
+// ("tx F7 F8 03 1C ... for #3"); nullopt for any other line.
+std::optional<int> RequestNumberOf(const TraceLine& line);
+
 // The machine's monotonic clock in milliseconds, as --trace-monotonic
 // stamps it.
 long long MonotonicMs();

@@ -4,6 +4,7 @@
 // without a lock folder, and another user after it. Every test works on a
 // simulator's pseudo-terminal of its own, whose lock file no other test
 // touches.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -145,6 +146,33 @@ TEST_F(PortSharingTest, ASecondCopyOnTheSamePortIsToldWhoHasIt) {
                         "corvane-cli, PID " + std::to_string(first->Pid()) + ", lock file " +
                         LockPathOf(port) + ")\n");
   EXPECT_EQ(first->WaitForExit(10s), kExitOk) << first->Output();
+}
+
+// A lock file that names nobody yet is what another program's lock looks
+// like while it is being written: the port is busy, and the message says
+// that rather than naming a program that has the port open.
+TEST_F(PortSharingTest, ALockThatNamesNobodyYetIsToldAsSuch) {
+  const std::string port = StartSim({});
+  const std::string lock = LockPathOf(port);
+  { std::ofstream created(lock); }
+  // Kept young while the program looks, however slowly it starts.
+  std::jthread keepYoung([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      ::utimensat(AT_FDCWD, lock.c_str(), nullptr, 0);
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  const auto [status, output] = RunCli({"read", "--port", port});
+  keepYoung.request_stop();
+  keepYoung.join();
+  fs::remove(lock);
+
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(output, "Invalid serial port!\n" + port + " is busy: its lock file " + lock +
+                        " names no program yet \u2014 another program may be taking the port "
+                        "this moment; try again in a few seconds (a lock file that names no "
+                        "program is taken as left over once it is 2 s old)\n");
+  EXPECT_FALSE(Contains(m_sim.Stderr(), "rx F7 F8")) << "nothing reached the converter";
 }
 
 TEST_F(PortSharingTest, AnotherProgramHoldingThePortWithoutALockIsNamed) {

@@ -130,6 +130,19 @@ TEST(PortDiagnostics, EachCauseGetsItsOwnAdvice) {
        "it while no adapter was plugged in; remove it and plug the adapter in again"},
       {"a device that is no terminal", Failure(Cause::NotSerial, ENOTTY, "/dev/null"),
        "/dev/null: not a serial port (Inappropriate ioctl for device)"},
+      {"the terminal of whoever opens it", Failure(Cause::CurrentTerminal, EINVAL, "/dev/tty"),
+       "/dev/tty: not a serial port but the terminal of whichever program opens it \u2014 name "
+       "the converter's serial device; 'corvane-cli ports' lists the serial devices present"},
+      {"the terminal it runs in, by a COM name",
+       Failure(Cause::OwnTerminal, EINVAL, "/dev/pts/3", Facts(PresentDevice()),
+               Com(1, PortSource::PortMap, "/dev/pts/3")),
+       "/dev/pts/3: the terminal corvane-cli runs in, not a converter's serial port \u2014 name "
+       "the converter's serial device; 'corvane-cli ports' lists the serial devices present; "
+       "COM1 is mapped to it in the port map, 'corvane-cli map COM1 DEVICE' changes that"},
+      {"the pseudo-terminal multiplexer", Failure(Cause::PtyMultiplexer, EINVAL, "/dev/ptmx"),
+       "/dev/ptmx: not a serial port but the pseudo-terminal multiplexer, which makes a new "
+       "pseudo-terminal on every open \u2014 a simulator's port is the /dev/pts/N it prints; "
+       "'corvane-cli ports' lists the serial devices present"},
       {"no port at all",
        Failure(Cause::NoPort, ENOENT, "COM0", Facts(MissingDevice()),
                Com(0, PortSource::NoPort, "")),
@@ -170,6 +183,16 @@ TEST(PortDiagnostics, BusyNamesTheLockFileAndModemManager) {
            " (owner alice) cannot be read (Permission denied); if no program uses the port, "
            "remove it with 'sudo rm " +
            lock + "'"},
+      {"a lock that names no program yet",
+       [&] {
+         BusyDetail young = Busy(lock, 0);
+         young.lockNamesNobodyYet = true;
+         return young;
+       }(),
+       "/dev/ttyUSB0 is busy: its lock file " + lock +
+           " names no program yet \u2014 another program may be taking the port this moment; "
+           "try again in a few seconds (a lock file that names no program is taken as left over "
+           "once it is 2 s old)"},
       {"a left-over lock of another user", Busy(lock, 0, {}, "alice", /*stale=*/true),
        "/dev/ttyUSB0 is busy: its lock file " + lock +
            " is left over (it names no running program), but only its owner alice may remove "

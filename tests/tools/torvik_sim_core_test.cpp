@@ -224,7 +224,7 @@ TEST(ParseSimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.ackMarker, 0x14);
   EXPECT_EQ(o.stray, Hex("55 AA"));
   EXPECT_TRUE(o.strayEvery);
-  EXPECT_EQ(o.delay, 250ms);
+  EXPECT_EQ(o.delays, std::vector<std::chrono::milliseconds>{250ms});
   EXPECT_TRUE(o.wire);
   EXPECT_EQ(o.vanishAfter, 0u);
   EXPECT_EQ(o.flood, 1000u);
@@ -245,6 +245,18 @@ TEST(ParseSimOptions, DefaultsToAFactoryTorvikAWithoutFaults) {
                r.options.forgetWrites);
   EXPECT_FALSE(r.options.ackCommand || r.options.ackMarker || r.options.vanishAfter ||
                r.options.flood);
+}
+
+TEST(ParseSimOptions, ADelayListGivesTheRepliesTheirDelaysInTurn) {
+  const SimOptionsResult r = Parse({"--delay", "1500,1500,300"});
+  ASSERT_EQ(r.error, "");
+  const std::vector<std::chrono::milliseconds> expected{1500ms, 1500ms, 300ms, 300ms, 300ms};
+  for (std::size_t reply = 0; reply < expected.size(); ++reply) {
+    SCOPED_TRACE(reply);
+    EXPECT_EQ(DelayOfReply(r.options, reply), expected[reply]);
+    EXPECT_EQ(PacingFor(r.options, reply).delay, expected[reply]);
+  }
+  EXPECT_EQ(DelayOfReply(Parse({}).options, 3), 0ms);
 }
 
 TEST(ParseSimOptions, HelpStopsReading) {
@@ -284,6 +296,8 @@ const BadArgsCase kBadArgs[] = {
     {"TwoByteCommand", {"--ack-command", "0103"}, "--ack-command"},
     {"NegativeCount", {"--ignore", "-1"}, "--ignore"},
     {"TrailingJunk", {"--delay", "10ms"}, "--delay"},
+    {"EmptyDelayInList", {"--delay", "10,,20"}, "--delay"},
+    {"TrailingComma", {"--delay", "10,"}, "--delay"},
     {"ZeroPieces", {"--pieces", "0"}, "--pieces"},
     {"ZeroFlood", {"--flood", "0"}, "--flood"},
     {"GapWithoutPieces", {"--piece-gap", "10"}, "--piece-gap"},

@@ -278,6 +278,24 @@ TEST_F(TorvikSimTest, MonotonicTraceStampsShareTheMachinesClock) {
   EXPECT_LE(*reply, after);
 }
 
+// Each request gets a number, each reply the number of the request it
+// answers: a late reply that meets the next request is told by its number.
+TEST_F(TorvikSimTest, TracePairsEachReplyWithItsRequest) {
+  Begin({"--trace", "--delay", "300,0"}, true);
+  ASSERT_TRUE(m_port.Write(Hex(Cat({kRead, kProbeA}))));
+  EXPECT_EQ(FormatHexBytes(m_port.Read(38, kReplyTimeout)) + " ", Cat({kFactoryReply, kProbeAck}));
+  ASSERT_EQ(m_sim.Stop(), 0);
+  std::vector<std::pair<std::string, int>> numbered;
+  for (const test::TraceLine& line : test::ParseTrace(m_sim.Stderr())) {
+    if (const std::optional<int> number = test::RequestNumberOf(line))
+      numbered.emplace_back(line.text.substr(0, 14), *number);
+  }
+  // The probe came second but waits behind the late reply, as on a UART.
+  const std::vector<std::pair<std::string, int>> expected{
+      {"rx F7 F8 03 01", 1}, {"rx F7 F8 02 04", 2}, {"tx F7 F8 03 1C", 1}, {"tx F7 F8 02 13", 2}};
+  EXPECT_EQ(numbered, expected) << m_sim.Stderr();
+}
+
 TEST_F(TorvikSimTest, NoTraceWithoutTheOption) {
   Begin({}, true);
   EXPECT_EQ(Exchange(kRead, 33), kFactoryReply);

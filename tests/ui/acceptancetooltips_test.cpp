@@ -96,8 +96,8 @@ TEST(AcceptanceToolTips, FollowTypingAndTheRules) {
   Retype(h.Get<CHexEdit>("acptCodeEdit"), QStringLiteral("0 0 1 0"));
   Retype(h.Get<CHexEdit>("acptMaskEdit"), QStringLiteral("0 0 0 ff"));
   EXPECT_EQ(Tips(h).whole, "standard identifiers 0x100 to 0x1FF (256 of 2048)");
-  Choose(h.Get<QComboBox>("frameTypeList"), 1);  // the rules set the mask to all ones again
-  EXPECT_EQ(Tips(h).whole, "every extended identifier (536870912 of 2^29)");
+  Choose(h.Get<QComboBox>("frameTypeList"), 1);  // the typed mask stays
+  EXPECT_EQ(Tips(h).whole, "extended identifiers 0x00000100 to 0x000001FF (256 of 2^29)");
   Choose(h.Get<QComboBox>("filterModeList"), 0);
   Retype(h.Get<CHexEdit>("acptMaskRightEdit"), QStringLiteral("00 00"));
   Retype(h.Get<CHexEdit>("acptCodeRightEdit"), QStringLiteral("ab cd"));

@@ -170,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Builds, CanCustomMaskTest,
                          testing::Values(MaskCase{Build::English, "FF FF FF FF", "FF FF"},
                                          MaskCase{Build::Chinese, "00 00 00 00", "00 00"}));
 
-// With the box ticked and a mask typed in, each run of the rules: English
-// back to all ones on a change of the lists, Chinese keeps the typed mask.
-// Enabling the page again (a reconnect) keeps it in both builds: the mask
-// on show is the mask Write sends.
+// With the box ticked and a mask typed in, each run of the rules (a change
+// of the three lists, enabling the page again on a reconnect) keeps the
+// typed mask and its halves in both builds: the mask on show is the mask
+// Write sends. Only a click on the box or Default fills it in.
 struct TypedMaskCase {
   const char* event;
   Build build;
@@ -187,6 +187,8 @@ TEST_P(CanTypedMaskTest, RulesRunAgain) {
   CanHarness h(c.build);
   Click(h.Get<QCheckBox>("customMaskCheck"));
   Retype(h.Get<QLineEdit>("acptMaskEdit"), QStringLiteral("12 34 56 78"));
+  Retype(h.Get<QLineEdit>("acptMaskLeftEdit"), QStringLiteral("00 1f"));
+  Retype(h.Get<QLineEdit>("acptMaskRightEdit"), QStringLiteral("07 00"));
 
   const std::string event = c.event;
   if (event == "bit rate") {
@@ -202,13 +204,20 @@ TEST_P(CanTypedMaskTest, RulesRunAgain) {
   }
   EXPECT_EQ(QString::fromUtf8(c.mask), TextOf(h, "acptMaskEdit"));
   EXPECT_EQ(c.mask, h.config.CanAcptMask);
+  EXPECT_EQ(QStringLiteral("00 1f"), TextOf(h, "acptMaskLeftEdit"));
+  EXPECT_EQ(QStringLiteral("07 00"), TextOf(h, "acptMaskRightEdit"));
+  EXPECT_EQ("00 1f", h.config.CanAcptMaskLeft);
+  EXPECT_EQ("07 00", h.config.CanAcptMaskRight);
+  EXPECT_TRUE(h.Get<QWidget>("acptMaskEdit").isEnabled() ||
+              h.Get<QWidget>("acptMaskEdit").isHidden());
+  EXPECT_TRUE(h.Get<QCheckBox>("customMaskCheck").isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CanTypedMaskTest,
-    testing::Values(TypedMaskCase{"bit rate", Build::English, "FF FF FF FF"},
-                    TypedMaskCase{"frame format", Build::English, "FF FF FF FF"},
-                    TypedMaskCase{"filter mode", Build::English, "FF FF FF FF"},
+    testing::Values(TypedMaskCase{"bit rate", Build::English, "12 34 56 78"},
+                    TypedMaskCase{"frame format", Build::English, "12 34 56 78"},
+                    TypedMaskCase{"filter mode", Build::English, "12 34 56 78"},
                     TypedMaskCase{"reconnect", Build::English, "12 34 56 78"},
                     TypedMaskCase{"bit rate", Build::Chinese, "12 34 56 78"},
                     TypedMaskCase{"frame format", Build::Chinese, "12 34 56 78"},

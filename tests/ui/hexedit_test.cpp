@@ -91,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"chinese", Text(QStringLiteral("中")), "12 34", 2},
         KeyCase{"latin1", Text(QStringLiteral("é")), "12 34", 2},
         KeyCase{"ctrl_x", Key(Qt::Key_X, Qt::ControlModifier), "12 34", 2},
-        KeyCase{"ctrl_a", Key(Qt::Key_A, Qt::ControlModifier), "12 34", 2},
+        KeyCase{"ctrl_y", Key(Qt::Key_Y, Qt::ControlModifier), "12 34", 2},
         KeyCase{"ctrl_backspace", Key(Qt::Key_Backspace, Qt::ControlModifier), "12 34", 2},
+        // Ctrl+A selects everything, as in any line edit; the caret goes to
+        // the end.
+        KeyCase{"ctrl_a", Key(Qt::Key_A, Qt::ControlModifier), "12 34", 5},
         // Keys that type nothing edit as usual.
         KeyCase{"delete", Key(Qt::Key_Delete), "1234", 2},
         KeyCase{"left", Key(Qt::Key_Left), "12 34", 1},
@@ -106,9 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HexEditTest, DroppedKeyKeepsTheSelection) {
   edit.setSelection(1, 3);
   for (const char c : {'g', 'x', '-'}) QTest::keyClick(&edit, c);
-  Press(Qt::Key_A, Qt::ControlModifier);
+  Press(Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QStringLiteral("12 34"), edit.text());
   EXPECT_EQ(QStringLiteral("2 3"), edit.selectedText());
+}
+
+// Ctrl+A then typing replaces the whole text; the filter still drops what
+// it always dropped.
+TEST_F(HexEditTest, SelectAllThenRetype) {
+  Press(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(QStringLiteral("12 34"), edit.selectedText());
+  QTest::keyClicks(&edit, QStringLiteral("7g-f"));
+  EXPECT_EQ(QStringLiteral("7f"), edit.text());
 }
 
 TEST_F(HexEditTest, SpaceGoesAnywhere) {
@@ -141,8 +153,23 @@ TEST_F(HexEditTest, ClipboardKeys) {
   EXPECT_EQ(QStringLiteral("12"), clipboard->text());
 }
 
-TEST_F(HexEditTest, UndoOnlyFromTheMenu) {
+// Ctrl+Z undoes typing, a paste and a cut as in any line edit, and
+// Ctrl+Shift+Z redoes; the menu's Undo does the same.
+TEST_F(HexEditTest, UndoAndRedoKeys) {
   QTest::keyClick(&edit, 'a');
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(QStringLiteral("12 34"), edit.text());
+  Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QStringLiteral("12a 34"), edit.text());
+
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(QStringLiteral("12axyz 34"), edit.text());
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(QStringLiteral("12a 34"), edit.text());
+
+  edit.setSelection(0, 3);
+  Press(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(QStringLiteral(" 34"), edit.text());
   Press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(QStringLiteral("12a 34"), edit.text());
 
@@ -168,12 +195,17 @@ struct MenuCase {
   const char* text;      // its text before the shortcut
   const char* shown;     // the key shown next to it, empty for none
   const char* standard;  // the key toolkits usually bind to it
+  bool afterUndo = false;  // tried with the typing undone (for Redo)
 };
 
 const MenuCase kMenu[] = {
-    {"edit-undo", "&Undo", "", "Ctrl+Z"},       {"edit-cut", "Cu&t", "Shift+Del", "Ctrl+X"},
-    {"edit-copy", "&Copy", "Ctrl+C", "Ctrl+C"}, {"edit-paste", "&Paste", "Ctrl+V", "Ctrl+V"},
-    {"edit-delete", "Delete", "Del", "Del"},    {"select-all", "Select All", "", "Ctrl+A"},
+    {"edit-undo", "&Undo", "Ctrl+Z", "Ctrl+Z"},
+    {"edit-redo", "&Redo", "Ctrl+Shift+Z", "Ctrl+Shift+Z", true},
+    {"edit-cut", "Cu&t", "Shift+Del", "Ctrl+X"},
+    {"edit-copy", "&Copy", "Ctrl+C", "Ctrl+C"},
+    {"edit-paste", "&Paste", "Ctrl+V", "Ctrl+V"},
+    {"edit-delete", "Delete", "Del", "Del"},
+    {"select-all", "Select All", "Ctrl+A", "Ctrl+A"},
 };
 
 class HexEditMenuTest : public HexEditTest {
@@ -183,11 +215,13 @@ class HexEditMenuTest : public HexEditTest {
     QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
   }
 
-  // From "12 34" with "2 3" selected after typing "a" at the start.
-  void Prepare() {
+  // From "12 34" with "2 3" selected after typing "a" at the start (and,
+  // `afterUndo`, undoing it).
+  void Prepare(bool afterUndo = false) {
     edit.setText(QStringLiteral("12 34"));
     edit.setCursorPosition(0);
     QTest::keyClick(&edit, 'a');
+    if (afterUndo) edit.undo();
     edit.setSelection(2, 3);
     QApplication::clipboard()->setText(QStringLiteral("xyz"));
   }
@@ -210,11 +244,12 @@ TEST_F(HexEditMenuTest, OffersExactlyTheEntriesAndShowsOnlyKeysThatWork) {
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
   }
-  EXPECT_EQ(QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}), texts);
+  EXPECT_EQ(QStringList({"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}),
+            texts);
 
   for (const MenuCase& c : kMenu) {
     SCOPED_TRACE(c.name);
-    Prepare();
+    Prepare(c.afterUndo);
     const std::unique_ptr<QMenu> fresh(edit.CreateContextMenu());
     QAction* entry = Entry(*fresh, c.name);
     ASSERT_NE(nullptr, entry);
@@ -222,7 +257,7 @@ TEST_F(HexEditMenuTest, OffersExactlyTheEntriesAndShowsOnlyKeysThatWork) {
     EXPECT_EQ(QString::fromLatin1(c.shown), entry->text().section(QLatin1Char('\t'), 1));
     entry->trigger();
     const State byMenu = Now();
-    Prepare();
+    Prepare(c.afterUndo);
     EXPECT_NE(byMenu, Now()) << "the entry did nothing";
 
     // The shown key does what the entry does; the usual key of an entry
@@ -247,7 +282,7 @@ TEST_F(HexEditMenuTest, RightClickOpensThisMenu) {
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(nullptr, popup);
   EXPECT_NE(nullptr, Entry(*popup, "select-all"));
-  EXPECT_EQ(nullptr, Entry(*popup, "edit-redo"));
+  EXPECT_NE(nullptr, Entry(*popup, "edit-redo"));
   popup->close();
 }
 

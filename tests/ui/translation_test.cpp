@@ -124,7 +124,8 @@ TEST_P(QtCatalogueTest, ResultBoxAndMenusSpeakTheBuildsLanguage) {
   EXPECT_EQ(QString::fromUtf8(c.button), ButtonOfResultBox());
   CHexEdit field;
   const std::unique_ptr<QMenu> menu(field.CreateContextMenu());
-  EXPECT_EQ(QString::fromUtf8(c.undo), menu->actions().front()->text());
+  EXPECT_EQ(QString::fromUtf8(c.undo),
+            menu->actions().front()->text().section(QLatin1Char('\t'), 0, 0));
   EXPECT_EQ(QString::fromUtf8(c.caption),
             QCoreApplication::translate("corvane::CCORVANESheet", "Configration"));
   translations.reset();

@@ -94,7 +94,13 @@ TEST_F(FilesWithCliTest, SavedInTheWindowWrittenByTheCliGivesTheWindowsBlock) {
   fileDialogs.answers.push_back(saved);
   sheet->OnSaveConfig();
   ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
+  // The window asks before it sends what the converter cannot hold as
+  // shown; written anyway.
+  boxes.answers = {Answer::Keep};
   const std::string windowWrite = WindowWrite();
+  ASSERT_EQ(boxes.questions.size(), 1u);
+  for (const char* shown : {"TranSpace=300", "CanAcptCodeLeft=7ff", "CanID=1fff"})
+    EXPECT_TRUE(boxes.questions[0].text.contains(QLatin1String(shown))) << shown;
 
   const SimProcess& other = StartOther({"--model", "A"});
   EXPECT_EQ(Cli("write '" + saved.toStdString() + "' --port " + other.PtyPath()), 0) << cliOutput;
@@ -118,6 +124,8 @@ TEST_P(FilesWithCliByBuild, ReadByTheCliOpenedAndWrittenInTheWindowGivesTheCliBl
   sheet->OnOpenConfig();
   ASSERT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
   const std::string windowWrite = WindowWrite();
+  // A file read from a converter holds what the converter can hold.
+  EXPECT_TRUE(boxes.questions.empty()) << boxes.questions.front().text.toStdString();
 
   const SimProcess& other = StartOther({"--model", "A"});
   EXPECT_EQ(Cli("write '" + read.toStdString() + "' --port " + other.PtyPath()), 0) << cliOutput;

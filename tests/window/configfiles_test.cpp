@@ -21,6 +21,7 @@
 #include "configfile.h"
 #include "configfilerules.h"
 #include "configissuetext.h"
+#include "valuefindings.h"
 #include "waituntil.h"
 #include "windowtesting.h"
 
@@ -200,7 +201,9 @@ TEST_F(ConfigFileTest, OpenShowsTheFileAndThePagesFollowIt) {
 }
 
 // What corvane-cli write warns about is shown after the values are on the
-// pages, as the file gave them: Write sends them as they stand.
+// pages, as the file gave them, except a BTR pair that is not its preset's:
+// the preset's own pair takes its place, so that the bit rate on show is
+// the timing Write sends, and the warning says so.
 TEST_F(ConfigFileTest, WarningsAreShownWithoutStoppingTheOpen) {
   OpenRead();
   const QString path = Plant(QStringLiteral("doubtful.ini"),
@@ -216,15 +219,15 @@ TEST_F(ConfigFileTest, WarningsAreShownWithoutStoppingTheOpen) {
       boxes.texts[0],
       QStringLiteral("The pages show the file's values. Check these before you write them:\n") +
           path +
-          QStringLiteral(":4: CanBTR0=01 and CanBTR1=1C are not the pair of CanBaudrate=5, "
-                         "the preset 50 K (09 1C); both are sent as they stand; expected "
-                         "CanBaudrate=0 (Custom) with a pair of your own, or the preset's "
-                         "pair\n") +
+          QStringLiteral(":4: CanBTR0=01 and CanBTR1=1C (250 kbit/s) are not the pair of "
+                         "CanBaudrate=5, the preset 50 K (09 1C, 50 kbit/s); the pages show the "
+                         "preset's pair; choose Custom to keep 01 1C\n") +
           path +
           QStringLiteral(":5: TranSpace=300 does not fit its byte; the converter will hold "
                          "44; expected 0 to 255"));
   EXPECT_EQ(List(sheet->CanPage(), "baudRateList").currentText(), QStringLiteral("50 K"));
-  EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("01"));  // not the preset's 09
+  EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("09"));
+  EXPECT_EQ(CanField("btr1Edit").text(), QStringLiteral("1C"));
   EXPECT_FALSE(CanField("btr0Edit").isEnabled());
   EXPECT_EQ(WritesSeen(), 0);
 }
@@ -387,6 +390,17 @@ TEST_F(ConfigFileTest, EveryIssueReadsAsTheCliPrintsItOrInChinese) {
   std::istringstream broken;
   broken.setstate(std::ios::badbit);
   issues.push_back(*ReadConfigStream(broken).error);
+  // What the window adds: a file's pair replaced by its preset's on Open,
+  // and before a Write, texts in another form with what the converter
+  // will hold of them.
+  ConfigText opened = ParseConfigText("[CORVANE]\nCanBaudrate=5\nCanBTR0=01\nCanBTR1=1C\n", {});
+  TakePresetPair(opened);
+  issues.insert(issues.end(), opened.warnings.begin(), opened.warnings.end());
+  ConverterConfig typed = FactoryConfig(Build::English);
+  typed.CanID = "7FF";
+  typed.CanAcptCode = "\"1\"";
+  typed.CanAcptMask = "0x7FF";
+  for (const RecordFinding& finding : RecordFindings(typed)) issues.push_back(finding.issue);
 
   std::set<ConfigIssueKind> kinds;
   for (const ConfigIssue& issue : issues) {
@@ -395,7 +409,7 @@ TEST_F(ConfigFileTest, EveryIssueReadsAsTheCliPrintsItOrInChinese) {
               DescribeConfigIssue("site.ini", issue));
   }
   for (int k = static_cast<int>(ConfigIssueKind::CannotOpen);
-       k <= static_cast<int>(ConfigIssueKind::WiderThanByte); ++k) {
+       k <= static_cast<int>(ConfigIssueKind::PresetPairReplaced); ++k) {
     EXPECT_TRUE(kinds.count(static_cast<ConfigIssueKind>(k))) << "kind " << k << " not raised";
   }
   EXPECT_FALSE(kinds.count(ConfigIssueKind::Other));

@@ -265,9 +265,14 @@ TEST_P(SheetByBuild, PagesFollowTheValuesTheyShow) {
   EXPECT_EQ(Field("acptCodeLeftEdit").text(), QStringLiteral("12 34"));
   EXPECT_TRUE(Child<QLineEdit>(sheet->TranPage(), "intervalEdit").isEnabled());
 
-  // Write: again shown as taken, and the pages follow.
+  // Write: the registers that are not the preset's are asked about first;
+  // written anyway, again shown as taken, and the pages follow.
   List(can, "filterModeList").setCurrentIndex(1);
+  boxes.answers = {Answer::Keep};
   Click(sheet->WriteButton());
+  ASSERT_EQ(boxes.questions.size(), 1u);
+  EXPECT_TRUE(boxes.questions[0].text.contains(QLatin1String("CanBTR0=4F")))
+      << boxes.questions[0].text.toStdString();
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[1], build == Build::English
                                 ? QStringLiteral("Write Configration Successfully!")

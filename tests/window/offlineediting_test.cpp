@@ -78,18 +78,24 @@ TEST_P(OfflineEditingTest, AFileOpenedWithoutAConverterMakesThePagesEditable) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-// A preset bit rate with another pair: the file's warning, and its pair
-// stays on the pages (no rule rewrites it) until a rule runs.
-TEST_P(OfflineEditingTest, OpeningRunsNoRuleOverTheFilesValues) {
+// A preset bit rate with another pair: the pages show the preset's own
+// pair, and the warning names both; no other rule rewrites a value (the
+// mask stays as the file has it).
+TEST_P(OfflineEditingTest, OpeningShowsAPresetWithItsOwnPair) {
   Open(GetParam());
   OpenFile(Plant("doubtful.ini",
                  "[CORVANE]\nCanBaudrate=8\nCanBTR0=01\nCanBTR1=1C\nCanAcptMask=00 00 07 FF\n"
                  "CanCustomMask=1\n"));
   ASSERT_EQ(boxes.texts.size(), 1u);  // the warning about the pair
-  EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("01"));
+  EXPECT_TRUE(boxes.texts[0].contains(Zh() ? QStringLiteral("如要保留 01 1C")
+                                           : QStringLiteral("choose Custom to keep 01 1C")))
+      << boxes.texts[0].toStdString();
+  EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("03"));
+  EXPECT_EQ(CanField("btr1Edit").text(), QStringLiteral("1C"));
   EXPECT_FALSE(CanField("btr0Edit").isEnabled());
   EXPECT_EQ(CanField("acptMaskEdit").text(), QStringLiteral("00 00 07 FF"));
   EXPECT_TRUE(CanField("acptMaskEdit").isEnabled());
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
 }
 
 // Typed, saved for the model in the device bar, Default: no converter, and
@@ -127,14 +133,14 @@ TEST_P(OfflineEditingTest, ConnectKeepsTheValuesAndNothingIsSentUntilWrite) {
   StartConverter({"--model", "A"});
   Open(GetParam());
   OpenFile(Plant("site.ini", kSiteFile));
-  CanField("acptMaskLeftEdit").setText(QStringLiteral("0f 0"));
+  CanField("acptMaskLeftEdit").setText(QStringLiteral("7 f0"));
   Field(sheet->TranPage(), "intervalEdit").setText(QStringLiteral("99"));
   const ConverterConfig prepared = Shown();
 
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());
   EXPECT_EQ(Shown(), prepared);
-  EXPECT_EQ(CanField("acptMaskLeftEdit").text(), QStringLiteral("0f 0"));
+  EXPECT_EQ(CanField("acptMaskLeftEdit").text(), QStringLiteral("7 f0"));
   EXPECT_TRUE(sheet->ReadButton().isEnabled());
   EXPECT_EQ(Requests(kReadRequestTrace), 0);
   EXPECT_EQ(Requests(kWriteRequestTrace), 0);
@@ -147,7 +153,7 @@ TEST_P(OfflineEditingTest, ConnectKeepsTheValuesAndNothingIsSentUntilWrite) {
   const std::vector<std::string> writes = WriteRequests(sim.Stderr());
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(12, 28 * 3), BlockHex(prepared));
-  EXPECT_TRUE(ProfileBytes().contains("CanAcptMaskLeft=0f 0\n")) << ProfileBytes().data();
+  EXPECT_TRUE(ProfileBytes().contains("CanAcptMaskLeft=7 f0\n")) << ProfileBytes().data();
   EXPECT_TRUE(ProfileBytes().contains("TranSpace=99\n"));
   EXPECT_EQ(Banner(), QStringLiteral("site.ini"));
 

@@ -131,6 +131,15 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "是遗留文件（其中记录的程序已不在运行），"
        "但只有其所有者 alice 可以删除它。请删除该文件（sudo rm "
        "/var/lock/LCK..ttyUSB0）后重新连接。"},
+      {with(OpenFailureCause::Busy,
+            [](OpenFailure& f) {
+              f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
+              f.busy.lockNamesNobodyYet = true;
+            }),
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 names no program yet: another "
+       "program may be taking the port this moment. Try again in a few seconds.",
+       "/dev/ttyUSB0 正被占用：其锁文件 /var/lock/LCK..ttyUSB0 尚未记录任何程序："
+       "可能有其他程序此刻正在占用该串口。请过几秒钟再试。"},
       {with(OpenFailureCause::Busy, [](OpenFailure& f) { f.busy.exclusiveMark = true; }),
        "/dev/ttyUSB0 is busy: it is marked for exclusive use, and no program you can see has it "
        "open. Another user's program may hold it, or a program killed while it held the port left "
@@ -198,6 +207,19 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
        "/dev/ttyUSB0 不是串口设备，而是一个文件。请删除它并重新插入适配器。"},
       {with(OpenFailureCause::NotSerial, same), "/dev/ttyUSB0 is not a serial device.",
        "/dev/ttyUSB0 不是串口设备。"},
+      {with(OpenFailureCause::CurrentTerminal, [](OpenFailure& f) { f.device = "/dev/tty"; }),
+       "/dev/tty is not a serial port but the terminal of whichever program opens it. Map the "
+       "COM port to the converter's serial device.",
+       "/dev/tty 不是串口，而是打开它的程序自己的终端。请将该串口号映射到转换器的串口设备。"},
+      {with(OpenFailureCause::OwnTerminal, [](OpenFailure& f) { f.device = "/dev/pts/3"; }),
+       "/dev/pts/3 is the terminal this program runs in, not the converter's serial port. Map "
+       "the COM port to the converter's serial device.",
+       "/dev/pts/3 "
+       "是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。"},
+      {with(OpenFailureCause::PtyMultiplexer, [](OpenFailure& f) { f.device = "/dev/ptmx"; }),
+       "/dev/ptmx is not a serial port: it makes a new pseudo-terminal on every open. A "
+       "simulator's port is the /dev/pts/N it prints.",
+       "/dev/ptmx 不是串口：每次打开它都会新建一个伪终端。模拟器的串口是它打印出的 /dev/pts/N。"},
       {with(OpenFailureCause::Other, [](OpenFailure& f) { f.osError = EINVAL; }),
        "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},
   };

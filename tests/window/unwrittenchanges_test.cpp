@@ -182,6 +182,65 @@ TEST_P(UnwrittenChangesTest, ClosingWithoutAConverterAsksToSave) {
   EXPECT_FALSE(ProfileBytes().contains("TranSpace=8"));
 }
 
+// Each Undo leaves the mark comparing the pages with what was last read,
+// written, opened or saved: undoing the session's first Read brings back
+// the start-up values, which the converter does not hold.
+TEST_P(UnwrittenChangesTest, UndoKeepsTheMarkTrue) {
+  StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+  Open(GetParam());
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const ConverterConfig startUp = Shown();
+  Click(sheet->ReadButton());
+  const ConverterConfig read = Shown();
+  ASSERT_NE(read, startUp);
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
+
+  sheet->OnDefault();
+  sheet->OnDefault();
+  EXPECT_TRUE(BannerShowsChanges());
+  sheet->OnUndo();  // the second Default: the factory values again
+  EXPECT_TRUE(sheet->HasUnwrittenChanges());
+  EXPECT_TRUE(BannerShowsChanges());
+  sheet->OnUndo();  // the first Default: the values read
+  EXPECT_EQ(Shown(), read);
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
+  EXPECT_FALSE(BannerShowsChanges());
+  sheet->OnUndo();  // the Read: the start-up values, not the converter's
+  EXPECT_EQ(Shown(), startUp);
+  EXPECT_TRUE(sheet->HasUnwrittenChanges());
+  EXPECT_TRUE(BannerShowsChanges()) << Banner().toStdString();
+
+  boxes.answers = {Answer::Cancel};
+  sheet->close();
+  EXPECT_EQ(boxes.questions.size(), 1u);
+  EXPECT_TRUE(sheet->isVisible());
+
+  // Written: the converter holds the start-up values now.
+  Click(sheet->WriteButton());
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
+  sheet->close();
+  EXPECT_EQ(boxes.questions.size(), 1u);
+  EXPECT_FALSE(sheet->isVisible());
+}
+
+// An Open undone leaves the pages unlike the file last opened.
+TEST_P(UnwrittenChangesTest, UndoOpenComparesWithTheFileOpened) {
+  ConnectAndRead();
+  const QString site = dir.filePath(QStringLiteral("site.ini"));
+  {
+    QFile file(site);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[CORVANE]\nTranSpace=9\n");
+  }
+  fileDialogs.answers = {site};
+  sheet->OnOpenConfig();
+  EXPECT_FALSE(sheet->HasUnwrittenChanges());
+  sheet->OnUndo();
+  EXPECT_NE(Shown().TranSpace, 9);
+  EXPECT_TRUE(sheet->HasUnwrittenChanges());
+}
+
 // A close asked for while the question is up adds no second question.
 TEST_P(UnwrittenChangesTest, AsksOncePerClose) {
   ConnectAndRead();

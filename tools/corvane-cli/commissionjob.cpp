@@ -39,6 +39,8 @@ class RecordingChannel : public ByteChannel {
     m_received.clear();
     m_inner.Write(bytes, timeout);
   }
+  std::size_t DiscardInput() override { return m_inner.DiscardInput(); }
+  bool Stopping() const override { return m_inner.Stopping(); }
 
   // The block of the read reply that came after the last request.
   std::optional<ParameterBlock> ReplyBlock() const {

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "portlock.h"
 #include "portmapstore.h"
 
 namespace corvane {
@@ -97,6 +98,11 @@ std::string BusyCause(const OpenFailure& f) {
     text = " is busy: its lock file " + b.lockFile + owner + " cannot be read (" +
            OsText(b.lockReadError) + "); if no program uses the port, remove it with " +
            RemoveCommand(b.lockFile);
+  } else if (b.lockNamesNobodyYet) {
+    text = " is busy: its lock file " + b.lockFile + " names no program yet" + kDash +
+           "another program may be taking the port this moment; try again in a few seconds (a "
+           "lock file that names no program is taken as left over once it is " +
+           std::to_string(kLockWriteGrace.count()) + " s old)";
   } else if (b.exclusiveMark && b.holders.empty()) {
     text =
         " is busy: it is marked for exclusive use (TIOCEXCL) and no program you can see has "
@@ -153,6 +159,18 @@ std::string DescribeOpenFailure(const OpenFailure& f) {
       return device + ": " + NotADevice(f.facts.status);
     case OpenFailureCause::NotSerial:
       return device + ": not a serial port (" + os + ")";
+    case OpenFailureCause::CurrentTerminal:
+      return device + ": not a serial port but the terminal of whichever program opens it" + kDash +
+             "name the converter's serial device; " + kSeePorts + ComHint(f.resolved);
+    case OpenFailureCause::OwnTerminal:
+      return device + ": the terminal corvane-cli runs in, not a converter's serial port" + kDash +
+             "name the converter's serial device; " + kSeePorts + ComHint(f.resolved);
+    case OpenFailureCause::PtyMultiplexer:
+      return device +
+             ": not a serial port but the pseudo-terminal multiplexer, which makes a new "
+             "pseudo-terminal on every open" +
+             kDash + "a simulator's port is the /dev/pts/N it prints; " + kSeePorts +
+             ComHint(f.resolved);
     case OpenFailureCause::Other:
       break;
   }

@@ -1,6 +1,7 @@
 #include "tracingchannel.h"
 
 #include <cstdio>
+#include <string>
 
 #include "hextext.h"
 
@@ -18,8 +19,21 @@ std::size_t TracingChannel::Read(std::span<std::uint8_t> buffer,
 }
 
 void TracingChannel::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+  if (m_inner.Stopping()) {
+    Print("> (not sent: stopping)", {});
+    return;
+  }
   Print(">", bytes);
   m_inner.Write(bytes, timeout);
+}
+
+std::size_t TracingChannel::DiscardInput() {
+  const std::size_t count = m_inner.DiscardInput();
+  if (count > 0) {
+    const std::string what = "< (" + std::to_string(count) + " bytes left over, thrown away)";
+    Print(what.c_str(), {});
+  }
+  return count;
 }
 
 void TracingChannel::Print(const char* direction, std::span<const std::uint8_t> bytes) {

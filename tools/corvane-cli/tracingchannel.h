@@ -1,7 +1,7 @@
-// A channel that passes everything on and prints each frame sent and each
-// piece received, in hex with a millisecond timestamp, for --trace. Each
-// line starts with a prefix (the port's name when several ports share the
-// stream) and is written whole.
+// A channel that passes everything on and prints each frame sent, each
+// piece received and each leftover thrown away, in hex with a millisecond
+// timestamp, for --trace. Each line starts with a prefix (the port's name
+// when several ports share the stream) and is written whole.
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,9 @@ class TracingChannel : public ByteChannel {
 
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override;
   void Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  // Says how many bytes were thrown away, when there were any.
+  std::size_t DiscardInput() override;
+  bool Stopping() const override { return m_inner.Stopping(); }
 
  private:
   void Print(const char* direction, std::span<const std::uint8_t> bytes);

@@ -67,7 +67,8 @@ class PtySimulator {
   void Log(const std::string& line);
   bool Fail(const char* what);  // reports errno; returns false
   void Receive();
-  void Schedule(const SimReply& reply, Clock::time_point requestEnd);
+  // `request` is the number the trace gives the request answered.
+  void Schedule(const SimReply& reply, Clock::time_point requestEnd, std::size_t request);
   void MoveDueWrites(Clock::time_point now);
   bool Flush();
   // Closing the master hangs up the slave and throws away what the client
@@ -88,6 +89,8 @@ class PtySimulator {
   std::string m_slavePath;
   bool m_clientAway = false;
   std::deque<ScheduledWrite> m_queue;
+  std::size_t m_requests = 0;  // well-formed requests received, numbered in the trace
+  std::size_t m_replies = 0;   // replies scheduled, which pick their delays in turn
   Clock::time_point m_busyUntil{};
   std::vector<std::uint8_t> m_writing;
   bool m_vanishArmed = false;
@@ -167,17 +170,20 @@ void PtySimulator::Receive() {
         continue;
       }
       const SimReply reply = m_converter.Answer(input.bytes);
-      Log("rx " + FormatHexBytes(input.bytes) + " (" + reply.note + ")");
-      Schedule(reply, received);
+      const std::size_t number = ++m_requests;
+      Log("rx " + FormatHexBytes(input.bytes) + " (" + reply.note + ") #" + std::to_string(number));
+      Schedule(reply, received, number);
     }
   }
 }
 
-void PtySimulator::Schedule(const SimReply& reply, Clock::time_point requestEnd) {
+void PtySimulator::Schedule(const SimReply& reply, Clock::time_point requestEnd,
+                            std::size_t request) {
   if (reply.bytes.empty()) return;
   const std::size_t count = reply.vanishAt.value_or(reply.bytes.size());
-  std::vector<TransmitStep> steps = PlanTransmission(count, PacingFor(m_options));
-  if (steps.empty()) steps.push_back({m_options.delay, 0, 0});
+  const Pacing pacing = PacingFor(m_options, m_replies++);
+  std::vector<TransmitStep> steps = PlanTransmission(count, pacing);
+  if (steps.empty()) steps.push_back({pacing.delay, 0, 0});
 
   // Replies leave one after the other, as from a real UART.
   const Clock::time_point base = std::max(requestEnd, m_busyUntil);
@@ -201,6 +207,7 @@ void PtySimulator::Schedule(const SimReply& reply, Clock::time_point requestEnd)
                          : "tx " + std::to_string(answer.size()) + " bytes";
   if (steps.size() > 1) line += " in " + std::to_string(steps.size()) + " writes";
   if (reply.vanishAt) line += ", then vanishing";
+  line += " for #" + std::to_string(request);
   first.traceLines.push_back(line);
 }
 

@@ -34,7 +34,10 @@ Faults:
                        the acknowledgement's check byte stays consistent
   --stray HEX          send these bytes just before the next reply, once
   --stray-every        send the --stray bytes before every reply
-  --delay MS           start each reply MS milliseconds after its request
+  --delay MS[,MS...]   start each reply MS milliseconds after its request;
+                       a list gives the replies their delays in turn, the
+                       last for all later ones (1500,0: the first reply
+                       late, the others at once)
   --wire               pace sent bytes like the model's link (10 bits each)
   --vanish-after N     after N bytes of the next reply, close the
                        pseudo-terminal and exit (status 0)
@@ -48,7 +51,9 @@ Faults:
 
 Other:
   --trace              log frames received and sent, in hex with a
-                       millisecond time stamp, on standard error
+                       millisecond time stamp, on standard error; each
+                       request numbered (#1, #2, ...), each reply with the
+                       number of the request it answers ("for #1")
   --trace-monotonic    time stamps in milliseconds of the machine's
                        monotonic clock (CLOCK_MONOTONIC), the same for every
                        process, instead of since the simulator's start
@@ -120,7 +125,18 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
          o.stray = std::move(*bytes);
          return true;
        }},
-      {"--delay", [&](std::string_view v) { return ParseMilliseconds(v, o.delay); }},
+      {"--delay",
+       [&](std::string_view v) {
+         o.delays.clear();
+         for (std::size_t start = 0;;) {
+           const std::size_t comma = std::min(v.find(',', start), v.size());
+           std::chrono::milliseconds delay{0};
+           if (!ParseMilliseconds(v.substr(start, comma - start), delay)) return false;
+           o.delays.push_back(delay);
+           if (comma == v.size()) return true;
+           start = comma + 1;
+         }
+       }},
       {"--vanish-after",
        [&](std::string_view v) {
          std::size_t n = 0;
@@ -179,6 +195,11 @@ SimOptionsResult ParseSimOptions(std::span<const std::string_view> args) {
   if (o.strayEvery && o.stray.empty()) result.error = "--stray-every needs --stray";
   if (o.traceMonotonic && !o.trace) result.error = "--trace-monotonic needs --trace";
   return result;
+}
+
+std::chrono::milliseconds DelayOfReply(const SimOptions& options, std::size_t reply) {
+  if (options.delays.empty()) return std::chrono::milliseconds{0};
+  return options.delays[std::min(reply, options.delays.size() - 1)];
 }
 
 std::string_view SimUsage() {

@@ -36,7 +36,10 @@ struct SimOptions {
   std::optional<std::uint8_t> ackMarker;
   std::vector<std::uint8_t> stray;
   bool strayEvery = false;
-  std::chrono::milliseconds delay{0};
+  // How long after its request each reply starts, in turn: the first
+  // reply after the first value, and so on; the last value for all later
+  // replies. Empty: at once.
+  std::vector<std::chrono::milliseconds> delays;
   bool wire = false;
   std::optional<std::size_t> vanishAfter;
   std::optional<std::size_t> flood;
@@ -59,6 +62,10 @@ struct SimOptionsResult {
 // (--piece-gap without --pieces, --stray-every without --stray) gives an
 // error text naming the culprit; --help sets showHelp and stops reading.
 SimOptionsResult ParseSimOptions(std::span<const std::string_view> args);
+
+// The delay of the reply with index `reply` (0 for the first) under
+// options.delays.
+std::chrono::milliseconds DelayOfReply(const SimOptions& options, std::size_t reply);
 
 // The --help text.
 std::string_view SimUsage();

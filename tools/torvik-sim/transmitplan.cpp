@@ -6,9 +6,9 @@
 
 namespace corvane::sim {
 
-Pacing PacingFor(const SimOptions& options) {
+Pacing PacingFor(const SimOptions& options, std::size_t reply) {
   Pacing pacing;
-  pacing.delay = options.delay;
+  pacing.delay = DelayOfReply(options, reply);
   pacing.pieceSize = options.pieceSize;
   pacing.pieceGap = options.pieceSize > 0 ? options.pieceGap : std::chrono::milliseconds(0);
   if (options.wire) {

@@ -17,9 +17,10 @@ struct Pacing {
   std::chrono::nanoseconds byteTime{0};  // 0: no wire pacing
 };
 
-// The pacing the options ask for; with --wire one byte lasts 10 bit times
-// at the model's link speed.
-Pacing PacingFor(const SimOptions& options);
+// The pacing the options ask for the reply with index `reply` (0 for the
+// first; it picks the delay); with --wire one byte lasts 10 bit times at
+// the model's link speed.
+Pacing PacingFor(const SimOptions& options, std::size_t reply = 0);
 
 struct TransmitStep {
   std::chrono::nanoseconds at;  // from the end of the request

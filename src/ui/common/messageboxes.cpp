@@ -39,23 +39,26 @@ void QtMessageBoxes::Present(const QString& caption, const QString& text, Messag
 }
 
 Answer QtMessageBoxes::PresentQuestion(const Question& question, QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, question.caption, question.text, QMessageBox::NoButton,
-                  parent);
+  QMessageBox box(question.warning ? QMessageBox::Warning : QMessageBox::Question, question.caption,
+                  question.text, QMessageBox::NoButton, parent);
   // Buttons of our own rather than Qt's standard ones, whose texts are
   // Qt's catalogue's: the question reads in the build's language whether
   // or not that catalogue is installed.
   QPushButton* keep = box.addButton(question.keepButton, QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(question.discardButton, QMessageBox::DestructiveRole);
+  QPushButton* discard = nullptr;
+  if (!question.discardButton.isEmpty()) {
+    discard = box.addButton(question.discardButton, QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("discardButton"));
+  }
   QPushButton* cancel = box.addButton(question.cancelButton, QMessageBox::RejectRole);
   keep->setObjectName(QStringLiteral("keepButton"));
-  discard->setObjectName(QStringLiteral("discardButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
-  box.setDefaultButton(keep);
+  box.setDefaultButton(question.defaultAnswer == Answer::Cancel ? cancel : keep);
   box.setEscapeButton(cancel);
   MakeRoomForCaption(box, question.caption);
   box.exec();
   if (box.clickedButton() == keep) return Answer::Keep;
-  if (box.clickedButton() == discard) return Answer::Discard;
+  if (discard != nullptr && box.clickedButton() == discard) return Answer::Discard;
   return Answer::Cancel;
 }
 

@@ -10,18 +10,24 @@ namespace corvane {
 
 enum class MessageIcon { None, Warning };
 
+enum class Answer { Keep, Discard, Cancel };
+
 // A question with three answers, as when a window with unwritten changes is
 // closed: the command that keeps the changes (Write, Save…), discarding
 // them, or going back. The button texts are the caller's, in its language.
+// A question without a discard button has two answers, as before a Write
+// of values the converter would not hold as shown: Write anyway or Cancel.
 struct Question {
   QString caption;
   QString text;
-  QString keepButton;  // the default button: Return answers Keep
-  QString discardButton;
-  QString cancelButton;  // Esc and the box's close box answer Cancel
+  QString keepButton;
+  QString discardButton;  // empty: no such button
+  QString cancelButton;   // Esc and the box's close box answer Cancel
+  // The default button, which Return presses: Keep or Cancel.
+  Answer defaultAnswer = Answer::Keep;
+  // A warning picture in place of the question mark.
+  bool warning = false;
 };
-
-enum class Answer { Keep, Discard, Cancel };
 
 class MessageBoxes {
  public:
@@ -37,8 +43,9 @@ class MessageBoxes {
     Present(caption, text, icon, parent);
   }
 
-  // Shows `question` in a modal box owned by `parent` (a question icon, the
-  // three buttons) and returns the answer when it is closed. Never fails.
+  // Shows `question` in a modal box owned by `parent` (a question or
+  // warning icon, its buttons) and returns the answer when it is closed.
+  // Never fails.
   Answer Ask(const Question& question, QWidget* parent = nullptr) {
     return PresentQuestion(question, parent);
   }

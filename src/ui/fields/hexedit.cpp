@@ -16,14 +16,16 @@ namespace corvane {
 namespace {
 
 constexpr char16_t kBackspace = 0x08;
-constexpr char16_t kCopy = 0x03;   // Ctrl+C
-constexpr char16_t kPaste = 0x16;  // Ctrl+V
-constexpr char16_t kDel = 0x7F;    // Ctrl+Backspace
+constexpr char16_t kCopy = 0x03;       // Ctrl+C
+constexpr char16_t kPaste = 0x16;      // Ctrl+V
+constexpr char16_t kUndo = 0x1A;       // Ctrl+Z (with Shift: redo)
+constexpr char16_t kSelectAll = 0x01;  // Ctrl+A
+constexpr char16_t kDel = 0x7F;        // Ctrl+Backspace
 
 bool IsAccepted(QChar c) {
   const char16_t u = c.unicode();
   return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f') ||
-         u == u' ' || u == kBackspace || u == kCopy || u == kPaste;
+         u == u' ' || u == kBackspace || u == kCopy || u == kPaste || u == kUndo || u == kSelectAll;
 }
 
 bool AllAccepted(const QString& text) {
@@ -113,8 +115,13 @@ QMenu* CHexEdit::CreateContextMenu() {
   const bool editable = !isReadOnly();
   const bool selection = hasSelectedText();
   const bool pastable = !QApplication::clipboard()->text().isEmpty();
-  connect(AddEntry(*menu, "edit-undo", "&Undo", {}, editable && isUndoAvailable()),
+  connect(AddEntry(*menu, "edit-undo", "&Undo", QKeySequence(Qt::ControlModifier | Qt::Key_Z),
+                   editable && isUndoAvailable()),
           &QAction::triggered, this, &QLineEdit::undo);
+  connect(AddEntry(*menu, "edit-redo", "&Redo",
+                   QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z),
+                   editable && isRedoAvailable()),
+          &QAction::triggered, this, &QLineEdit::redo);
   menu->addSeparator();
   connect(AddEntry(*menu, "edit-cut", "Cu&t", QKeySequence(Qt::ShiftModifier | Qt::Key_Delete),
                    editable && selection),
@@ -129,7 +136,7 @@ QMenu* CHexEdit::CreateContextMenu() {
       AddEntry(*menu, "edit-delete", "Delete", QKeySequence(Qt::Key_Delete), editable && selection),
       &QAction::triggered, this, &QLineEdit::del);
   menu->addSeparator();
-  connect(AddEntry(*menu, "select-all", "Select All", {},
+  connect(AddEntry(*menu, "select-all", "Select All", QKeySequence(Qt::ControlModifier | Qt::Key_A),
                    !text().isEmpty() && selectedText() != text()),
           &QAction::triggered, this, &QLineEdit::selectAll);
   return menu;

@@ -9,9 +9,11 @@ class QMenu;
 namespace corvane {
 
 // Filters typed characters only. Passed: 0-9, A-F, a-f (case kept), space,
-// Backspace, Ctrl+C and Ctrl+V. Every other typed character (other letters,
-// punctuation, Ctrl+X, Ctrl+Z, Ctrl+A, anything outside ASCII, input-method
-// results) is dropped without a sound; text, caret and selection stay.
+// Backspace, Ctrl+C, Ctrl+V, and Ctrl+Z (undo; with Shift, redo) and
+// Ctrl+A (select all), which work as in any line edit. Every other typed
+// character (other letters, punctuation, Ctrl+X, Ctrl+Y, anything outside
+// ASCII, input-method results) is dropped without a sound; text, caret and
+// selection stay.
 // Keys that type nothing keep their editing role (Delete, arrows, Home, End,
 // Shift+Delete, Ctrl+Insert, Shift+Insert), Ctrl+H deletes as Backspace does
 // (it types the Backspace character), and pasted text, dropped text and text
@@ -32,10 +34,10 @@ class CHexEdit : public FilteredEdit {
   // profile is shown as stored); the limit again binds once the text fits.
   void SetTextUnfiltered(const QString& text);
 
-  // The field's context menu, which the caller owns: Undo, Cut, Copy, Paste,
-  // Delete and Select All (no Redo: the field has no key for it), each
-  // enabled when it can act. An entry shows a shortcut only where that key
-  // works in this field: Shift+Del for Cut, Ctrl+C, Ctrl+V, Del. Texts are
+  // The field's context menu, which the caller owns: Undo, Redo, Cut, Copy,
+  // Paste, Delete and Select All, each enabled when it can act. An entry
+  // shows a shortcut only where that key works in this field: Ctrl+Z,
+  // Ctrl+Shift+Z, Shift+Del for Cut, Ctrl+C, Ctrl+V, Del, Ctrl+A. Texts are
   // Qt's own, in the running language.
   QMenu* CreateContextMenu();
 

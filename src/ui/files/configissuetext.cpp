@@ -21,12 +21,15 @@ class ConfigIssueWords {
   explicit ConfigIssueWords(const ConfigIssue& issue) : m_issue(issue) {}
 
   QString Text(const QString& fileName) const {
-    const Phrase phrase = Phrased();
-    const QString what = phrase.expected.isEmpty()
-                             ? phrase.message
-                             : tr("%1; expected %2").arg(phrase.message, phrase.expected);
+    const QString what = Finding();
     if (m_issue.line > 0) return tr("%1:%2: %3").arg(fileName, QString::number(m_issue.line), what);
     return tr("%1: %2").arg(fileName, what);
+  }
+
+  QString Finding() const {
+    const Phrase phrase = Phrased();
+    return phrase.expected.isEmpty() ? phrase.message
+                                     : tr("%1; expected %2").arg(phrase.message, phrase.expected);
   }
 
  private:
@@ -139,21 +142,24 @@ class ConfigIssueWords {
                 tr("a decimal number such as 2")};
       case HexQuoted:
         return {tr("%1=%2: quotes are not part of the value")
-                    .arg(Shown(IssuePart::Key), Shown(IssuePart::Value)),
+                        .arg(Shown(IssuePart::Key), Shown(IssuePart::Value)) +
+                    Held(),
                 HexExamples(Shown(IssuePart::FieldBytes))};
       case HexWith0x:
         return {tr("%1=%2: the value is hexadecimal without 0x")
-                    .arg(Shown(IssuePart::Key), Shown(IssuePart::Value)),
+                        .arg(Shown(IssuePart::Key), Shown(IssuePart::Value)) +
+                    Held(),
                 HexExamples(Shown(IssuePart::FieldBytes))};
       case NotHex:
-        return {Shown(IssuePart::FieldBytes) == QLatin1String("1")
-                    ? tr("%1=%2 is not a one-byte hexadecimal value")
-                          .arg(Shown(IssuePart::Key), Shown(IssuePart::Value))
-                : Shown(IssuePart::FieldBytes) == QLatin1String("2")
-                    ? tr("%1=%2 is not a two-byte hexadecimal value")
-                          .arg(Shown(IssuePart::Key), Shown(IssuePart::Value))
-                    : tr("%1=%2 is not a four-byte hexadecimal value")
-                          .arg(Shown(IssuePart::Key), Shown(IssuePart::Value)),
+        return {(Shown(IssuePart::FieldBytes) == QLatin1String("1")
+                     ? tr("%1=%2 is not a one-byte hexadecimal value")
+                           .arg(Shown(IssuePart::Key), Shown(IssuePart::Value))
+                 : Shown(IssuePart::FieldBytes) == QLatin1String("2")
+                     ? tr("%1=%2 is not a two-byte hexadecimal value")
+                           .arg(Shown(IssuePart::Key), Shown(IssuePart::Value))
+                     : tr("%1=%2 is not a four-byte hexadecimal value")
+                           .arg(Shown(IssuePart::Key), Shown(IssuePart::Value))) +
+                    Held(),
                 HexExamples(Shown(IssuePart::FieldBytes))};
       case PresetPairDiffers:
         return {tr("CanBTR0=%1 and CanBTR1=%2 are not the pair of %3, the preset %4 (%5 %6); "
@@ -162,6 +168,14 @@ class ConfigIssueWords {
                          Shown(IssuePart::PresetText), Shown(IssuePart::PresetBtr0),
                          Shown(IssuePart::PresetBtr1)),
                 tr("CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair")};
+      case PresetPairReplaced:
+        return {tr("CanBTR0=%1 and CanBTR1=%2 (%3) are not the pair of %4, the preset %5 (%6 %7, "
+                   "%8); the pages show the preset's pair; choose Custom to keep %1 %2")
+                    .arg(Shown(IssuePart::Btr0), Shown(IssuePart::Btr1), Shown(IssuePart::BitRate),
+                         Shown(IssuePart::Setting), Shown(IssuePart::PresetText),
+                         Shown(IssuePart::PresetBtr0), Shown(IssuePart::PresetBtr1),
+                         Shown(IssuePart::PresetBitRate)),
+                {}};
       case WholeNotSentDiffers:
         return {
             tr("%1 is not sent in dual-filter mode (CanFiterMode=0) and differs from the "
@@ -220,6 +234,10 @@ class ConfigIssueWords {
 
 QString ConfigIssueText(const QString& fileName, const ConfigIssue& issue) {
   return ConfigIssueWords(issue).Text(fileName);
+}
+
+QString ConfigIssueFinding(const ConfigIssue& issue) {
+  return ConfigIssueWords(issue).Finding();
 }
 
 }  // namespace corvane

@@ -13,4 +13,8 @@ namespace corvane {
 // One issue of the file `fileName`: where, what, and the form expected.
 QString ConfigIssueText(const QString& fileName, const ConfigIssue& issue);
 
+// What an issue says, without where: "TranSpace=300 does not fit its byte;
+// the converter will hold 44; expected 0 to 255".
+QString ConfigIssueFinding(const ConfigIssue& issue);
+
 }  // namespace corvane

@@ -119,7 +119,10 @@ void CCanPage::BuildLayout() {
   m_acptMaskLeftEdit = AddHexField("acptMaskLeftEdit", {108, 126, 27, 12}, kTwoBytes);
   m_acptMaskRightEdit = AddHexField("acptMaskRightEdit", {135, 126, 27, 12}, kTwoBytes);
 
-  const auto rules = [this] { ApplyControlRules(); };
+  // A change of the three lists runs the rules but keeps the mask texts: a
+  // mask typed, read or opened is the mask Write sends until the custom-mask
+  // box is clicked or Default runs.
+  const auto rules = [this] { ApplyControlRules(MaskTexts::Keep); };
   // Each register and each filter half is named for itself; the right-hand
   // pair of halves is filter 1, the left-hand pair filter 2.
   m_btr0Edit->setAccessibleName(QStringLiteral("BTR0"));
@@ -192,6 +195,11 @@ void CCanPage::ApplyControlRules(MaskTexts masks) {
   UpdateData(false);
   if (masks == MaskTexts::FollowRule) ApplyCustomMaskRule();
   ApplyControlStates();
+}
+
+void CCanPage::ApplyPresetPair() {
+  UpdateData(true);
+  if (ApplyBtrPreset(Config())) UpdateData(false);
 }
 
 void CCanPage::ApplyCustomMaskRule() {

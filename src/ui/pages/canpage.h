@@ -30,18 +30,26 @@ class CCanPage : public ParameterPage {
   bool UpdateData(bool saveAndValidate) override;
 
   // What the rules do with the mask texts: the custom-mask rule in full
-  // (a change of the three lists, Default, the page's creation), or only
-  // the mask fields' enabling (the page being enabled, on Connect): a mask
-  // kept in the profile or read from the converter is then the mask that
-  // Write sends, in either build.
+  // (Default, the page's creation), or only the mask fields' enabling (a
+  // change of the three lists, the page being enabled on Connect): a mask
+  // typed, kept in the profile or read from the converter is then the mask
+  // that Write sends, in either build, until the custom-mask box is clicked.
   enum class MaskTexts { FollowRule, Keep };
 
   // Controls to values; for a preset bit rate the BTR fields filled with
   // the preset's texts (Custom or no bit rate selected: both kept); values
   // to controls; ApplyCustomMaskRule (or, with MaskTexts::Keep, the mask
   // fields' enabling alone); then ApplyControlStates. Runs on a change of
-  // the three lists, on enabling and after Default.
+  // the three lists and on enabling (both MaskTexts::Keep), and after
+  // Default.
   void ApplyControlRules(MaskTexts masks = MaskTexts::FollowRule);
+
+  // The bit-rate rule alone: for a preset, the record and the BTR fields
+  // take the preset's own pair; Custom or no bit rate selected keeps both.
+  // Every other value and every state stay. For where the values on the
+  // pages become what is written or saved without the whole rules running
+  // (a file opened, Save, an Undo onto pages enabled since).
+  void ApplyPresetPair();
 
   // Controls to values; the mask fields follow the custom-mask flag (clear:
   // zeros and greyed; set: editable, and in the English build all ones);

@@ -15,8 +15,21 @@ DataExchange::DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget
                            Failure failure)
     : m_save(saveAndValidate), m_failure(failure), m_messages(messages), m_owner(owner) {}
 
+DataExchange::DataExchange(Search& search, MessageBoxes& messages, QWidget& owner)
+    : m_search(&search),
+      m_save(false),
+      m_failure(Failure::Quiet),
+      m_messages(messages),
+      m_owner(owner) {}
+
+bool DataExchange::Searched(QWidget& control, const void* value) {
+  if (m_search == nullptr) return false;
+  if (value == m_search->value) m_search->control = &control;
+  return true;
+}
+
 void DataExchange::List(QComboBox& list, std::int32_t& position) {
-  if (m_failed) return;
+  if (m_failed || Searched(list, &position)) return;
   if (m_save) {
     position = list.currentIndex();
   } else {
@@ -25,7 +38,7 @@ void DataExchange::List(QComboBox& list, std::int32_t& position) {
 }
 
 void DataExchange::Check(QAbstractButton& box, std::int32_t& flag) {
-  if (m_failed) return;
+  if (m_failed || Searched(box, &flag)) return;
   if (m_save) {
     flag = box.isChecked() ? 1 : 0;
   } else {
@@ -34,7 +47,7 @@ void DataExchange::Check(QAbstractButton& box, std::int32_t& flag) {
 }
 
 void DataExchange::Text(QLineEdit& field, std::string& text) {
-  if (m_failed) return;
+  if (m_failed || Searched(field, &text)) return;
   if (m_save) {
     text = field.text().toStdString();
   } else {
@@ -43,7 +56,7 @@ void DataExchange::Text(QLineEdit& field, std::string& text) {
 }
 
 void DataExchange::Text(CHexEdit& field, std::string& text) {
-  if (m_failed) return;
+  if (m_failed || Searched(field, &text)) return;
   if (m_save) {
     text = field.text().toStdString();
   } else {
@@ -52,7 +65,7 @@ void DataExchange::Text(CHexEdit& field, std::string& text) {
 }
 
 void DataExchange::Number(QLineEdit& field, std::int32_t& value) {
-  if (m_failed) return;
+  if (m_failed || Searched(field, &value)) return;
   if (!m_save) {
     field.setText(QString::number(value));
     return;

@@ -31,6 +31,16 @@ class DataExchange {
   DataExchange(bool saveAndValidate, MessageBoxes& messages, QWidget& owner,
                Failure failure = Failure::Prompt);
 
+  // What a run that only looks for the control of one value holds: the
+  // value (a field of the record) and, once found, its control.
+  struct Search {
+    const void* value = nullptr;
+    QWidget* control = nullptr;
+  };
+  // A run that moves nothing either way and only finds the control bound
+  // to `search.value`, into `search`, which outlives the run.
+  DataExchange(Search& search, MessageBoxes& messages, QWidget& owner);
+
   bool SaveAndValidate() const { return m_save; }
   // True until a number field has failed.
   bool Ok() const { return !m_failed; }
@@ -48,6 +58,11 @@ class DataExchange {
   void Number(QLineEdit& field, std::int32_t& value);
 
  private:
+  // In a search run: notes `control` when it is bound to the value sought,
+  // and says that nothing is to be moved.
+  bool Searched(QWidget& control, const void* value);
+
+  Search* m_search = nullptr;
   bool m_save;
   Failure m_failure;
   bool m_failed = false;

@@ -36,7 +36,16 @@ bool ParameterPage::PeekValues() {
   return ok;
 }
 
+QWidget* ParameterPage::ControlFor(const void* value) {
+  DataExchange::Search search{value, nullptr};
+  m_search = &search;
+  UpdateData(false);
+  m_search = nullptr;
+  return search.control;
+}
+
 DataExchange ParameterPage::MakeExchange(bool saveAndValidate) {
+  if (m_search != nullptr) return DataExchange(*m_search, m_messages, *this);
   return DataExchange(saveAndValidate, m_messages, *this,
                       m_quiet ? DataExchange::Failure::Quiet : DataExchange::Failure::Prompt);
 }

@@ -38,6 +38,11 @@ class ParameterPage : public QWidget {
   // the page shows. False when a number field does not hold a number.
   bool PeekValues();
 
+  // The control the page's exchange binds to `value`, a field of the
+  // record the page was built over; null when the page has none for it.
+  // Moves nothing.
+  QWidget* ControlFor(const void* value);
+
   // What enabling does besides enabling the value controls: re-apply the
   // page's rules (Connect), or only make the states follow the values on
   // show, every text kept (a file opened without a converter).
@@ -160,6 +165,7 @@ class ParameterPage : public QWidget {
   QString m_caption;
   bool m_pageEnabled = true;
   bool m_quiet = false;
+  DataExchange::Search* m_search = nullptr;
   std::vector<Placement> m_placements;
   std::vector<FieldWithArrows> m_fieldsWithArrows;
 };

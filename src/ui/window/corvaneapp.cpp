@@ -92,9 +92,10 @@ int RunCorvane(int argc, char** argv, Build build) {
       // The signal stays pending, so the descriptor stays readable.
       stopNotifier->setEnabled(false);
       // Not quit(), which a window may refuse: the desktop is going. Every
-      // event loop ends, an exchange under way still runs to its end (and
-      // a successful Read or Write saves the profile), no box waits for a
-      // click any more, and the window's destructor closes the port.
+      // event loop ends, an exchange under way sends no further request
+      // and ends as failed (the window's port watches the same descriptor),
+      // no box waits for a click any more, and the window's destructor
+      // closes the port.
       QCoreApplication::exit(0);
     });
   }
@@ -106,6 +107,7 @@ int RunCorvane(int argc, char** argv, Build build) {
   ProfileStore profile(ProfileStore::DefaultPath());
   PortMap portMap(ProfileStore::DefaultPath());
   CCORVANESheet sheet(build, messages, profile, MakePortMapLookup(portMap));
+  sheet.SetStopFd(stopSignals.Fd());
   sheet.SetPortMapStore(portMap);
   sheet.show();
   ExitAfterFirstShow exitAfterShow;

@@ -29,10 +29,12 @@
 #include "portdevicemenu.h"
 #include "portname.h"
 #include "porttooltip.h"
+#include "prewritecheck.h"
 #include "profilestore.h"
 #include "serialpage.h"
 #include "settingsproblemtext.h"
 #include "tranpage.h"
+#include "valuefindings.h"
 
 namespace corvane {
 namespace {
@@ -227,8 +229,8 @@ std::optional<ConverterConfig> CCORVANESheet::PeekPageValues() {
 void CCORVANESheet::CreateFileCommands() {
   m_undoAction = new QAction(tr("&Undo"), this);
   m_undoAction->setObjectName(QStringLiteral("undoAction"));
-  // In a text field Ctrl+Z stays the field's (a hexadecimal field drops
-  // it): the field takes the key before the window's shortcut sees it.
+  // In a text field Ctrl+Z stays the field's, undoing its typing: the
+  // field takes the key before the window's shortcut sees it.
   m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(m_undoAction, &QAction::triggered, this, &CCORVANESheet::OnUndo);
   m_openAction = new QAction(tr("&Open configuration…"), this);
@@ -293,10 +295,12 @@ void CCORVANESheet::FollowConnection(bool connected) {
   ++m_trackingPaused;
   if (m_editingOffline) {
     // The pages are editable already and keep every value on them; the
-    // converter gets them with Write.
+    // converter gets them with Write. A preset shows its own pair, as
+    // whenever the pages become editable.
     if (connected) m_editingOffline = false;
     for (ParameterPage* page : Pages())
       page->SetPageEnabled(true, ParameterPage::Rules::StatesOnly);
+    m_canPage->ApplyPresetPair();
   } else {
     for (ParameterPage* page : Pages()) page->SetPageEnabled(connected);
   }
@@ -340,7 +344,7 @@ void CCORVANESheet::UpdateBannerStatus() {
 }
 
 void CCORVANESheet::PushUndo(UndoKind kind) {
-  PagesSnapshot snapshot{kind, m_config, {}, m_baseline, m_fileName};
+  PagesSnapshot snapshot{kind, m_config, {}, m_fileName};
   for (std::size_t i = 0; i < Pages().size(); ++i)
     snapshot.states[i] = Pages()[i]->SaveControlStates();
   m_undo.push_back(std::move(snapshot));
@@ -377,9 +381,15 @@ void CCORVANESheet::OnUndo() {
   for (ParameterPage* page : Pages()) page->UpdateData(false);
   for (std::size_t i = 0; i < Pages().size(); ++i)
     Pages()[i]->RestoreControlStates(snapshot.states[i]);
+  // Values from pages that were disabled then (a first start shows the
+  // profile's pair under any preset) are now on editable ones: a preset
+  // shows its own pair, as whenever the pages become editable.
+  if (m_canPage->IsPageEnabled() && !snapshot.states[2].pageEnabled) m_canPage->ApplyPresetPair();
   --m_trackingPaused;
   m_fileName = snapshot.fileName;
-  SetBaseline(snapshot.baseline);
+  // The reference stays what was last read, written, opened or saved: an
+  // Undo brings values back to the pages, not to the converter or a file.
+  UpdateChangedState();
   UpdateBannerStatus();
   UpdateUndoAction();
 }
@@ -502,6 +512,8 @@ bool CCORVANESheet::Write() {
   if (m_busy || !m_port.IsOpen()) return false;
   const CommandScope command(*this);
   TakePageValues();
+  // Nothing the converter would hold otherwise than shown goes without asking.
+  if (!ConfirmWrite(m_config, Pages(), m_messages, Caption(), this)) return false;
   const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
   SettingsWriteFailure notSaved;
   const bool remembered = !ok || m_profile.SaveProfile(m_config, &notSaved);
@@ -526,11 +538,14 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
   if (!TakePageValues()) return;
   const QString chosen = path.isEmpty() ? AskConfigPath(FileChoice::Open) : path;
   if (chosen.isEmpty()) return;
-  const ConfigText file = OpenConfigFile(chosen, m_config);
+  ConfigText file = OpenConfigFile(chosen, m_config);
   if (!file.Accepted()) {
     Message(RefusalText(chosen, file));
     return;
   }
+  // The bit rate on show is the timing sent: a preset with another pair in
+  // the file comes with its own pair, and the warning says so.
+  TakePresetPair(file);
   PushUndo(UndoKind::Open);
   m_config = file.config;
   m_fileName = chosen;
@@ -545,6 +560,10 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
   }
   UpdateCommandStates();
   ShowPageValues();
+  // A pair the file left to the pages follows their preset as well.
+  ++m_trackingPaused;
+  m_canPage->ApplyPresetPair();
+  --m_trackingPaused;
   BaselineFromPages();
   UpdateBannerStatus();
   if (!file.warnings.empty()) Message(WarningsText(chosen, file));
@@ -560,6 +579,11 @@ bool CCORVANESheet::Save() {
   if (!TakePageValues()) return false;
   const QString path = AskConfigPath(FileChoice::Save);
   if (path.isEmpty()) return false;
+  // Saved as Write would send it: a preset with its own pair, which the
+  // page shows from now on (greyed pages may show the profile's other pair).
+  ++m_trackingPaused;
+  m_canPage->ApplyPresetPair();
+  --m_trackingPaused;
   ConverterConfig saved = m_config;
   if (!m_port.IsOpen()) {
     // Prepared for the model and port that the device bar shows now; the

@@ -92,7 +92,9 @@ class CCORVANESheet : public QWidget {
   // and shown state of each control, without running any page rule and
   // without sending anything. Ctrl+Z outside a text field, and the
   // banner's menu ("Undo Read", …). Nothing to undo, or another command
-  // running: nothing happens.
+  // running: nothing happens. The unwritten-changes mark then compares the
+  // pages with what was last read, written, opened or saved, as before the
+  // Undo: undoing a Read does not make the converter hold the old values.
   void OnUndo();
   static constexpr int kUndoLevels = 20;
   QAction& UndoAction() const { return *m_undoAction; }
@@ -109,6 +111,11 @@ class CCORVANESheet : public QWidget {
   // window; the box for a missing device then names the devices and the
   // menu.
   void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
+  // A descriptor that becomes readable when the program is asked to stop
+  // (a StopSignals' Fd(), which outlives the window): from then on the
+  // exchange under way sends no further request and ends as failed, and
+  // none sends anything any more.
+  void SetStopFd(int fd) { m_port.SetStopFd(fd); }
   // The COM list's menu once SetPortMapStore has made it, else null.
   PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
   QAction& OpenAction() const { return *m_openAction; }
@@ -151,7 +158,6 @@ class CCORVANESheet : public QWidget {
     UndoKind kind;
     ConverterConfig values;
     std::array<ParameterPage::ControlStates, 3> states;
-    ConverterConfig baseline;
     QString fileName;
   };
 

@@ -48,6 +48,18 @@ class OpenFailureWords {
             .arg(device);
       case OpenFailureCause::NotSerial:
         return tr("%1 is not a serial device.").arg(device);
+      case OpenFailureCause::CurrentTerminal:
+        return tr("%1 is not a serial port but the terminal of whichever program opens it. Map "
+                  "the COM port to the converter's serial device.")
+            .arg(device);
+      case OpenFailureCause::OwnTerminal:
+        return tr("%1 is the terminal this program runs in, not the converter's serial port. Map "
+                  "the COM port to the converter's serial device.")
+            .arg(device);
+      case OpenFailureCause::PtyMultiplexer:
+        return tr("%1 is not a serial port: it makes a new pseudo-terminal on every open. A "
+                  "simulator's port is the /dev/pts/N it prints.")
+            .arg(device);
       case OpenFailureCause::Other:
         break;
     }
@@ -79,6 +91,10 @@ class OpenFailureWords {
       text = tr("%1 is busy: its lock file %2 (owner %3) cannot be read. If no program uses the "
                 "port, remove it (sudo rm %2).")
                  .arg(device, lockFile, FromStd(f.busy.lockOwner));
+    } else if (f.busy.lockNamesNobodyYet) {
+      text = tr("%1 is busy: its lock file %2 names no program yet: another program may be "
+                "taking the port this moment. Try again in a few seconds.")
+                 .arg(device, lockFile);
     } else if (f.busy.exclusiveMark && f.busy.holders.empty()) {
       text = tr("%1 is busy: it is marked for exclusive use, and no program you can see has it "
                 "open. Another user's program may hold it, or a program killed while it held the "
