@@ -141,15 +141,18 @@ class WineWindowTest : public testing::Test {
       ASSERT_NE(it, values.end()) << field.key << " is not in the profile";
       if (const auto* number = std::get_if<std::int32_t ConverterConfig::*>(&field.member)) {
         EXPECT_EQ(it->second.type, "REG_DWORD") << field.key;
-        if (i < kOriginalValues)
+        if (i < kOriginalValues) {
           EXPECT_EQ(static_cast<std::int32_t>(std::stoul(it->second.data, nullptr, 16)),
                     expected.**number)
               << field.key;
+        }
       } else {
         EXPECT_EQ(it->second.type, "REG_SZ") << field.key;
-        if (i < kOriginalValues)
-          EXPECT_EQ(it->second.data, expected.*std::get<std::string ConverterConfig::*>(field.member))
+        if (i < kOriginalValues) {
+          EXPECT_EQ(it->second.data,
+                    expected.*std::get<std::string ConverterConfig::*>(field.member))
               << field.key;
+        }
       }
     }
   }
