@@ -263,6 +263,22 @@ TEST_F(WineWindowTest, BoxesUndoAndTheCloseQuestionAnswerKeys) {
   EXPECT_EQ(WrittenBlocks(sim.Stderr()).size(), 1U) << "Discard wrote";
 }
 
+// The COM list's tooltips come from the system's own list of the ports
+// present, which every serial driver keeps up to date; here a port is
+// added to that list and taken away again.
+TEST_F(WineWindowTest, PresentPortsAreTheSystemsList) {
+  const std::string list = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
+  const auto present = [] { return Desktop().Run({WIN32_PORTLIST_CHECK_EXE}).out; };
+  const std::string before = present();
+  EXPECT_EQ(before.find("7\r\n"), std::string::npos) << before;
+  ASSERT_EQ(Desktop().Run({"reg", "add", list, "/v", "\\Device\\TestSerial", "/d", "COM7", "/f"})
+                .status,
+            0);
+  EXPECT_NE(present().find("7\r\n"), std::string::npos);
+  Desktop().Run({"reg", "delete", list, "/v", "\\Device\\TestSerial", "/f"});
+  EXPECT_EQ(present(), before);
+}
+
 // setup.exe /S installs both windows, the command-line tool, a Start-menu
 // entry per language and the uninstaller registered with Windows; the
 // installed window starts; uninstall.exe /S removes every file again.
