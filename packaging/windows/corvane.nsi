@@ -27,6 +27,7 @@ VIAddVersionKey "ProductName" "Linkwright"
 VIAddVersionKey "FileDescription" "Linkwright ${VERSION} setup"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 CORVANE maintainers"
 
 Page directory
 Page instfiles
