@@ -210,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, EachBuildTest, testing::Values(kEnglish, kChine
 
 // A profile as the original program left it, written with `wine reg add`
 // at its key: the 22 values with their kinds and nothing else. The pages
-// show it (a Write sends it); the Write's save adds the kept mask's values
-// beside them.
+// show it (a Write sends it), but for a value of the wrong kind; the
+// Write's save adds the kept mask's values beside them.
 TEST_F(WineWindowTest, AnOriginalProfileIsWhatThePagesShow) {
   ConverterConfig profile = ConfigOfBlock(kOtherBlock, Build::English);
   profile.ConfigPort = kCom - 1;
@@ -223,14 +223,17 @@ TEST_F(WineWindowTest, AnOriginalProfileIsWhatThePagesShow) {
       Desktop().SetProfileText(std::string(field.key),
                                profile.*std::get<std::string ConverterConfig::*>(field.member));
   }
-  ASSERT_EQ(Desktop().ProfileValues().size(), 22U);
+  // A value of another kind than its own counts as missing: its default.
+  Desktop().SetProfileText("TranSpace", "9");
+  profile.TranSpace = ProfileDefaults().TranSpace;
+  ASSERT_EQ(Desktop().ProfileValues().size(), kOriginalValues);
   StartConverter();
   StartWindow(kEnglish);
   Connect();
   Command(kEnglish, "alt+w");
   const std::vector<std::string> written = WrittenBlocks(sim.Stderr());
   ASSERT_EQ(written.size(), 1U) << sim.Stderr();
-  EXPECT_EQ(written[0], kOtherBlock);
+  EXPECT_EQ(written[0], Hex(EncodeParameterBlock(profile)));
   // The extra values follow the stored mask and code, as for a profile
   // without them.
   ExpectProfile(profile);
