@@ -82,6 +82,20 @@ class WineWindowTest : public testing::Test {
     Desktop().ClearProfile();
   }
 
+  // A window a failed test left is ended, so the next test finds its own.
+  void TearDown() override {
+    window.Stop();
+    Desktop().X().WaitForNoWindow({0, "^Linkwright v2.0$"}, 10s);
+  }
+
+  // Default on the keyboard's default key, from the Conversion page's mode
+  // list: the focus is off the device bar's Connect button, which the key
+  // would press.
+  void Default() {
+    ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+    ASSERT_TRUE(Desktop().X().Key("alt+m Return"));
+  }
+
   void StartConverter(const std::vector<std::string>& args = {}) {
     std::vector<std::string> traced = args;
     traced.push_back("--trace");
@@ -100,28 +114,46 @@ class WineWindowTest : public testing::Test {
     ASSERT_TRUE(Desktop().X().Activate(mainWindow));
   }
 
-  void Connect() {
+  void Connect(const WindowBuild& b) {
     ASSERT_TRUE(Desktop().X().Key("alt+c"));
     ASSERT_TRUE(WaitUntil([&] { return Desktop().PortHeld(sim.PtyPath(), sim.Pid()); }, 30s))
         << window.Output();
+    // The Chinese build probes the converter before it counts as connected.
+    if (b.build == Build::Chinese) {
+      ASSERT_TRUE(WaitUntil([&] { return CountInTrace(sim.Stderr(), "tx F7 F8 02 13") > 0; }, 30s))
+          << sim.Stderr();
+    }
+  }
+
+  // Presses `keys` until the converter sees one more `frame`: a key that
+  // comes while the window still finishes an exchange is not taken.
+  void PressFor(const std::string& keys, const std::string& frame) {
+    const int before = CountInTrace(sim.Stderr(), frame);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+      ASSERT_TRUE(Desktop().X().Key(keys));
+      if (WaitUntil([&] { return CountInTrace(sim.Stderr(), frame) > before; }, 5s)) return;
+    }
+    FAIL() << keys << " sent no " << frame << "\n" << sim.Stderr();
   }
 
   // Waits for the result box (or the close question), answers it with
   // `keys` and waits until it has gone.
   void AnswerBox(const WindowBuild& b, const std::string& keys) {
     const std::string caption = std::string("^") + b.boxCaption + "$";
-    const auto box = Desktop().X().WaitForWindow({0, caption}, 60s);
+    const auto box = Desktop().X().WaitForWindow({0, caption}, 20s);
+    if (!box) Desktop().Screenshot(fs::path(CORVANE_WINE_SCREENSHOTS) / "no-box.png");
     ASSERT_TRUE(box) << window.Output() << sim.Stderr();
     ASSERT_TRUE(Desktop().X().Activate(*box));
     ASSERT_TRUE(Desktop().X().Key(keys));
     ASSERT_TRUE(Desktop().X().WaitForNoWindow({0, caption}, 30s));
-    ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().X().Activate(mainWindow); }, 10s));
   }
 
-  // Presses `keys` on the main window and answers the box that follows.
+  // Presses Alt+R (Read) or Alt+W (Write) on the main window and answers
+  // the box that follows.
   void Command(const WindowBuild& b, const std::string& keys) {
-    ASSERT_TRUE(Desktop().X().Activate(mainWindow));
-    ASSERT_TRUE(Desktop().X().Key(keys));
+    PressFor(keys, keys == "alt+r" ? kReadRequestTrace : kWriteRequestTrace);
     AnswerBox(b, "Return");
   }
 
@@ -185,7 +217,7 @@ TEST_P(EachBuildTest, ConnectReadWriteAndDefaultReachTheConverter) {
   const WindowBuild& b = GetParam();
   StartConverter({"--block", kOtherBlock});
   StartWindow(b);
-  Connect();
+  Connect(b);
 
   Command(b, "alt+r");
   EXPECT_EQ(CountInTrace(sim.Stderr(), kReadRequestTrace), 1) << sim.Stderr();
@@ -195,8 +227,7 @@ TEST_P(EachBuildTest, ConnectReadWriteAndDefaultReachTheConverter) {
 
   // What the pages show after the Read goes back unchanged.
   Command(b, "alt+w");
-  // Default on the keyboard's default key, then written.
-  ASSERT_TRUE(Desktop().X().Key("Return"));
+  Default();
   Command(b, "alt+w");
   const std::vector<std::string> written = WrittenBlocks(sim.Stderr());
   ASSERT_EQ(written.size(), 2U) << sim.Stderr();
@@ -227,9 +258,15 @@ TEST_F(WineWindowTest, AnOriginalProfileIsWhatThePagesShow) {
   Desktop().SetProfileText("TranSpace", "9");
   profile.TranSpace = ProfileDefaults().TranSpace;
   ASSERT_EQ(Desktop().ProfileValues().size(), kOriginalValues);
+  // Connecting enables the pages, and the CAN page's rules then put the
+  // stored bit rate's register pair in.
+  const BtrPreset* preset = BtrPresetOf(profile.CanBaudrate);
+  ASSERT_NE(preset, nullptr);
+  profile.CanBTR0 = std::string(preset->btr0);
+  profile.CanBTR1 = std::string(preset->btr1);
   StartConverter();
   StartWindow(kEnglish);
-  Connect();
+  Connect(kEnglish);
   Command(kEnglish, "alt+w");
   const std::vector<std::string> written = WrittenBlocks(sim.Stderr());
   ASSERT_EQ(written.size(), 1U) << sim.Stderr();
@@ -246,17 +283,17 @@ TEST_F(WineWindowTest, AnOriginalProfileIsWhatThePagesShow) {
 TEST_F(WineWindowTest, BoxesUndoAndTheCloseQuestionAnswerKeys) {
   StartConverter({"--block", kOtherBlock});
   StartWindow(kEnglish);
-  Connect();
+  Connect(kEnglish);
   Command(kEnglish, "alt+r");
 
-  ASSERT_TRUE(Desktop().X().Key("Return"));  // Default
+  Default();
   ASSERT_TRUE(Desktop().X().Key("ctrl+z"));  // and back
   Command(kEnglish, "alt+w");
   std::vector<std::string> written = WrittenBlocks(sim.Stderr());
   ASSERT_EQ(written.size(), 1U) << sim.Stderr();
   EXPECT_EQ(written[0], kOtherBlock) << "Undo did not take the Default back";
 
-  ASSERT_TRUE(Desktop().X().Key("Return"));  // Default: unwritten changes
+  Default();  // unwritten changes
   ASSERT_TRUE(Desktop().X().Key("alt+F4"));
   AnswerBox(kEnglish, "Escape");
   EXPECT_FALSE(window.WaitForExit(0ms)) << "Cancel closed the window";
