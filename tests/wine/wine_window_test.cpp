@@ -138,8 +138,9 @@ class WineWindowTest : public testing::Test {
   }
 
   // Waits for the result box (or the close question), answers it with
-  // `keys` and waits until it has gone.
-  void AnswerBox(const WindowBuild& b, const std::string& keys) {
+  // `keys` and waits until it has gone; the main window then has the focus
+  // again unless the answer closes it.
+  void AnswerBox(const WindowBuild& b, const std::string& keys, bool closesWindow = false) {
     const std::string caption = std::string("^") + b.boxCaption + "$";
     const auto box = Desktop().X().WaitForWindow({0, caption}, 20s);
     if (!box) Desktop().Screenshot(fs::path(CORVANE_WINE_SCREENSHOTS) / "no-box.png");
@@ -147,7 +148,8 @@ class WineWindowTest : public testing::Test {
     ASSERT_TRUE(Desktop().X().Activate(*box));
     ASSERT_TRUE(Desktop().X().Key(keys));
     ASSERT_TRUE(Desktop().X().WaitForNoWindow({0, caption}, 30s));
-    ASSERT_TRUE(WaitUntil([&] { return Desktop().X().Activate(mainWindow); }, 10s));
+    if (!closesWindow)
+      ASSERT_TRUE(WaitUntil([&] { return Desktop().X().Activate(mainWindow); }, 10s));
   }
 
   // Presses Alt+R (Read) or Alt+W (Write) on the main window and answers
@@ -298,7 +300,7 @@ TEST_F(WineWindowTest, BoxesUndoAndTheCloseQuestionAnswerKeys) {
   AnswerBox(kEnglish, "Escape");
   EXPECT_FALSE(window.WaitForExit(0ms)) << "Cancel closed the window";
   ASSERT_TRUE(Desktop().X().Key("alt+F4"));
-  AnswerBox(kEnglish, "alt+d");
+  AnswerBox(kEnglish, "alt+d", /*closesWindow=*/true);
   EXPECT_EQ(window.WaitForExit(30s), 0) << window.Output();
   EXPECT_EQ(WrittenBlocks(sim.Stderr()).size(), 1U) << "Discard wrote";
 }
