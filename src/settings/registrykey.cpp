@@ -41,8 +41,7 @@ RegistrySection::RegistrySection(const QString& applicationKey, const QString& s
   const QString path = applicationKey + QLatin1Char('\\') + section;
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
-                      nullptr) == ERROR_SUCCESS)
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS)
     m_key = key;
 }
 

@@ -37,7 +37,7 @@ void ProfileStore::LoadProfile(ConverterConfig& config) const {
   for (const ConfigField& key : kConfigFields) {
     if (const auto* number = std::get_if<std::int32_t ConverterConfig::*>(&key.member)) {
       if (const std::optional<std::int32_t> read = section.ReadInt(KeyName(key)))
-        config.**number = *read;
+        config.** number = *read;
       else
         missing.push_back(&key);
     } else {
@@ -50,7 +50,7 @@ void ProfileStore::LoadProfile(ConverterConfig& config) const {
   }
   for (const ConfigField* key : missing) {
     if (const auto* number = std::get_if<std::int32_t ConverterConfig::*>(&key->member)) {
-      config.**number = defaults.**number;
+      config.** number = defaults.**number;
     } else {
       const auto text = std::get<std::string ConverterConfig::*>(key->member);
       config.*text = defaults.*text;

@@ -313,9 +313,9 @@ TEST_F(WineWindowTest, PresentPortsAreTheSystemsList) {
   const auto present = [] { return Desktop().Run({WIN32_PORTLIST_CHECK_EXE}).out; };
   const std::string before = present();
   EXPECT_EQ(before.find("7\r\n"), std::string::npos) << before;
-  ASSERT_EQ(Desktop().Run({"reg", "add", list, "/v", "\\Device\\TestSerial", "/d", "COM7", "/f"})
-                .status,
-            0);
+  ASSERT_EQ(
+      Desktop().Run({"reg", "add", list, "/v", "\\Device\\TestSerial", "/d", "COM7", "/f"}).status,
+      0);
   EXPECT_NE(present().find("7\r\n"), std::string::npos);
   Desktop().Run({"reg", "delete", list, "/v", "\\Device\\TestSerial", "/f"});
   EXPECT_EQ(present(), before);
@@ -327,9 +327,8 @@ TEST_F(WineWindowTest, PresentPortsAreTheSystemsList) {
 TEST_F(WineWindowTest, InstallerInstallsAndUninstallsWithoutLeftovers) {
   ASSERT_TRUE(fs::exists(CORVANE_SETUP_EXE)) << CORVANE_SETUP_EXE;
   const fs::path folder = Desktop().DriveC() / "Program Files" / "CORVANE";
-  const fs::path menu =
-      Desktop().DriveC() / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" /
-      "Linkwright";
+  const fs::path menu = Desktop().DriveC() / "ProgramData" / "Microsoft" / "Windows" /
+                        "Start Menu" / "Programs" / "Linkwright";
   ASSERT_FALSE(fs::exists(folder));
   EXPECT_EQ(Desktop().Run({CORVANE_SETUP_EXE, "/S"}, 120s).status, 0);
   for (const char* file : {"corvane.exe", "corvane-zh.exe", "corvane-cli.exe", "uninstall.exe",
@@ -337,8 +336,7 @@ TEST_F(WineWindowTest, InstallerInstallsAndUninstallsWithoutLeftovers) {
     EXPECT_TRUE(fs::exists(folder / file)) << file;
   EXPECT_TRUE(fs::exists(menu / "Linkwright (English).lnk"));
   EXPECT_TRUE(fs::exists(menu / "Linkwright (中文).lnk"));
-  const std::string key =
-      "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CORVANE";
+  const std::string key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\CORVANE";
   EXPECT_NE(Desktop().Run({"reg", "query", key, "/v", "UninstallString"}).out.find("uninstall.exe"),
             std::string::npos);
 

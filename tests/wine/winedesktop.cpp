@@ -22,20 +22,24 @@ const std::string kProfileKey = "HKCU\\" + kCompanyKey + "\\CORVANE\\CORVANE";
 // fonts to a sans font, the Chinese fonts of Qt's fallback list to a CJK
 // font that fontconfig finds.
 const std::vector<std::pair<std::string, std::string>> kFontSubstitutes = {
-    {"MS Shell Dlg", "DejaVu Sans"},         {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},               {"Segoe UI", "DejaVu Sans"},
-    {"SimSun", "WenQuanYi Micro Hei"},       {"Microsoft YaHei", "WenQuanYi Micro Hei"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"MS Shell Dlg 2", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Segoe UI", "DejaVu Sans"},
+    {"SimSun", "WenQuanYi Micro Hei"},
+    {"Microsoft YaHei", "WenQuanYi Micro Hei"},
     {"Microsoft YaHei UI", "WenQuanYi Micro Hei"}};
 
 }  // namespace
 
 WineDesktop::~WineDesktop() {
-  if (!m_prefix.empty()) RunChild({CORVANE_WINESERVER, "-k"}, Environment(), std::chrono::seconds(30));
+  if (!m_prefix.empty())
+    RunChild({CORVANE_WINESERVER, "-k"}, Environment(), std::chrono::seconds(30));
 }
 
 std::vector<std::string> WineDesktop::Environment() const {
-  return {"WINEPREFIX=" + m_prefix, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
-          "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  return {"WINEPREFIX=" + m_prefix, "WINEDEBUG=-all",
+          "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
 }
 
 bool WineDesktop::Start(const std::string& prefix) {
@@ -49,11 +53,11 @@ bool WineDesktop::Start(const std::string& prefix) {
   fs::create_directories(prefix, error);
   // The server and the services Wine starts outlive the call: they get no
   // descriptor of ours to hold.
-  const ChildRun boot = RunChild(
-      {"/bin/sh", "-c",
-       std::string(CORVANE_WINESERVER) + " -p </dev/null >/dev/null 2>&1; " + CORVANE_WINE64 +
-           " wineboot --init </dev/null >/dev/null 2>&1"},
-      Environment(), std::chrono::minutes(4));
+  const ChildRun boot =
+      RunChild({"/bin/sh", "-c",
+                std::string(CORVANE_WINESERVER) + " -p </dev/null >/dev/null 2>&1; " +
+                    CORVANE_WINE64 + " wineboot --init </dev/null >/dev/null 2>&1"},
+               Environment(), std::chrono::minutes(4));
   if (!fs::is_directory(DriveC() / "windows")) {
     m_error = "wineboot did not make " + prefix + " (status " + std::to_string(boot.status) + ")";
     return false;
