@@ -146,25 +146,55 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Ten bytes of the reply, then the terminal is gone: the header has
         // come, the rest never will, so the read fails at once.
-        WindowFault{"peer_vanishes_mid_reply", {"--vanish-after", "10"}, Command::Read, false, 1,
-                    0ms, 3000ms, 0.3},
+        WindowFault{"peer_vanishes_mid_reply",
+                    {"--vanish-after", "10"},
+                    Command::Read,
+                    false,
+                    1,
+                    0ms,
+                    3000ms,
+                    0.3},
         // Three bytes of the acknowledgement: every later attempt meets a
         // hung-up line and ends at once.
-        WindowFault{"peer_vanishes_mid_ack", {"--vanish-after", "3"}, Command::Write, false, 1,
-                    0ms, 3000ms, 0.3},
+        WindowFault{"peer_vanishes_mid_ack",
+                    {"--vanish-after", "3"},
+                    Command::Write,
+                    false,
+                    1,
+                    0ms,
+                    3000ms,
+                    0.3},
         // Five megabytes of noise instead of the reply: each attempt reads
         // its share and finds no header; nothing waits for the rest.
-        WindowFault{"flood_during_read", {"--flood", "5000000"}, Command::Read, false, 4, 0ms,
-                    3000ms, 0.5},
-        WindowFault{"reply_just_after_the_read_time_out", {"--delay", "1100"}, Command::Read,
-                    true, 2, 1000ms, 3500ms, 0.3},
-        WindowFault{"ack_just_after_the_ack_time_out", {"--delay", "600"}, Command::Write, true,
-                    2, 450ms, 2500ms, 0.3},
+        WindowFault{
+            "flood_during_read", {"--flood", "5000000"}, Command::Read, false, 4, 0ms, 3000ms, 0.5},
+        WindowFault{"reply_just_after_the_read_time_out",
+                    {"--delay", "1100"},
+                    Command::Read,
+                    true,
+                    2,
+                    1000ms,
+                    3500ms,
+                    0.3},
+        WindowFault{"ack_just_after_the_ack_time_out",
+                    {"--delay", "600"},
+                    Command::Write,
+                    true,
+                    2,
+                    450ms,
+                    2500ms,
+                    0.3},
         // The write's second acknowledgement comes after the write: waiting
         // in the port, it is thrown away, and the read's first attempt
         // takes the reply to its own request.
-        WindowFault{"stale_ack_before_a_read", {"--delay", "600"}, Command::ReadAfterLateWrite,
-                    true, 1, 550ms, 2500ms, 0.3}),
+        WindowFault{"stale_ack_before_a_read",
+                    {"--delay", "600"},
+                    Command::ReadAfterLateWrite,
+                    true,
+                    1,
+                    550ms,
+                    2500ms,
+                    0.3}),
     [](const testing::TestParamInfo<WindowFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(TracingChannel, SaysWhatWasThrownAwayAndWhatAStopKeptBack) {
   tracing.Write(request, 100ms);
 
   EXPECT_EQ(Lines(trace.str()),
-            (std::vector<std::string>{"< (33 bytes left over, thrown away)",
-                                      "> F7 F8 03 01 AA A7", "> (not sent: stopping)"}));
+            (std::vector<std::string>{"< (33 bytes left over, thrown away)", "> F7 F8 03 01 AA A7",
+                                      "> (not sent: stopping)"}));
   EXPECT_TRUE(trace.str().starts_with("COM1: "));
   EXPECT_EQ(inner.sent, request) << "sent once, before the stop";
 }
