@@ -336,6 +336,16 @@ TEST_F(CliPortsTest, NamesFromOutsideAreShownNotObeyed) {
   const CliRun one = Cli({"map", "COM5", "/dev/\x1B[2Jx"});
   EXPECT_EQ(one.out, "COM5 = /dev/\\x1B[2Jx\n");
   EXPECT_EQ(one.err, "warning: /dev/\\x1B[2Jx does not exist now; COM5 will work once it does\n");
+  // An exchange on the port the map names: why it cannot be opened, alone
+  // and in a batch's summary.
+  const CliRun read = Cli({"read", "--port", "COM4"});
+  EXPECT_EQ(read.code, kExitUsage);
+  EXPECT_EQ(read.err.find_first_of("\x1B\a"), std::string::npos) << read.err;
+  EXPECT_TRUE(Contains(read.err, "/dev/\\x1B]0;owned\\x07")) << read.err;
+  const CliRun batch = Cli({"read", "--port", "COM4", "--port", "COM5"});
+  EXPECT_EQ(batch.err.find_first_of("\x1B\a"), std::string::npos) << batch.err;
+  EXPECT_TRUE(Contains(batch.err, "  COM4 (/dev/\\x1B]0;owned\\x07): Invalid serial port! "))
+      << batch.err;
 }
 
 TEST_F(CliPortsTest, PortsNamesTheAdaptersModemManagerMayProbe) {

@@ -3,16 +3,19 @@
 #include <map>
 
 #include "portmapstore.h"
+#include "printabletext.h"
 #include "tracingchannel.h"
 
 namespace corvane {
 
 std::string PortRun::Label() const {
-  // A path, and Windows' own COMn, say all there is to say.
+  // A path, and Windows' own COMn, say all there is to say. The name as
+  // given and the device the port map names are shown, never obeyed, by
+  // the terminal.
   if (resolved.source == PortSource::Path || resolved.source == PortSource::Windows ||
       resolved.device.empty())
-    return port;
-  return port + " (" + resolved.device + ")";
+    return PrintableText(port);
+  return PrintableText(port) + " (" + PrintableText(resolved.device) + ")";
 }
 
 std::string PortRun::OutcomeText() const {
@@ -77,7 +80,8 @@ PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::
       OpenCliPort(c, access, port, run.resolved, LinkSpeedForDevice(c.options.model), trace.stream);
   if (!opened.channel) {
     run.outcome = PortOutcome::InvalidPort;
-    run.cause = opened.failure;
+    // It names the device, and may name the program that holds it.
+    run.cause = PrintableTextWhole(opened.failure);
     return run;
   }
   {
@@ -95,7 +99,7 @@ PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::
   }
   // A close that fails is the user's to know of: the last bytes may not
   // have reached the converter, or the port may stay held.
-  run.closeFailure = opened.close();
+  run.closeFailure = PrintableTextWhole(opened.close());
   return run;
 }
 
