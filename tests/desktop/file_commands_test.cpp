@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 
 // Works the first real file dialog that gets the focus from within its own
 // event loop, as a user would: types `path` into its name field, closes a
-// completion list that the typing opened, and presses Return. With an
+// completion list that the typing opened, and presses Return, again should
+// a completion list that opened late have taken the first one. With an
 // empty path it presses Escape instead. Before that, `whileUp` runs once
 // the dialog has the focus, and the dialog stays up until it returns true.
 class FileDialogHand {
@@ -37,7 +38,16 @@ class FileDialogHand {
  private:
   void Step() {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (m_done || !dialog || !dialog->isActiveWindow()) return;
+    if (!dialog || !dialog->isActiveWindow()) return;
+    if (m_done) {
+      // The dialog is still up after its Return: the key went elsewhere.
+      if (!m_path.isEmpty() && Clock::now() - m_returnedAt > 1500ms) {
+        if (QApplication::activePopupWidget()) Desktop().Key("Escape");
+        m_returnedAt = Clock::now();
+        Desktop().Key("Return");
+      }
+      return;
+    }
     if (!m_seen) {
       m_seen = true;
       m_title = dialog->windowTitle();
@@ -54,6 +64,7 @@ class FileDialogHand {
       Desktop().Key("Escape");  // the completion list, not the dialog
     } else {
       m_done = true;
+      m_returnedAt = Clock::now();
       Desktop().Key("Return");
     }
   }
@@ -64,6 +75,7 @@ class FileDialogHand {
   bool m_seen = false;
   bool m_typed = false;
   bool m_done = false;
+  Clock::time_point m_returnedAt;
   QString m_title;
 };
 
