@@ -27,6 +27,7 @@
 #include "messageboxes.h"
 #include "openfailuretext.h"
 #include "portdevicemenu.h"
+#include "portmapwatcher.h"
 #include "portname.h"
 #include "porttooltip.h"
 #include "prewritecheck.h"
@@ -597,6 +598,16 @@ void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) 
       new PortDeviceMenu(m_deviceBar->PortList(), map, m_messages, Caption(), m_deviceRoots);
   connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, m_deviceBar,
           &CCORVANEDlg::RefreshPortToolTips);
+  delete m_portMapWatcher;
+  m_portMapWatcher = nullptr;
+  if (map.Location().empty()) return;
+  // Another program (corvane-cli map) may change the map while the window
+  // is open. A command under way refreshes the tooltips at its end.
+  m_portMapWatcher = new PortMapWatcher(QString::fromStdString(map.Location()), this);
+  connect(m_portMapWatcher, &PortMapWatcher::Changed, this, [this] {
+    m_deviceMenu->FollowMapChange();
+    if (m_commandDepth == 0) m_deviceBar->RefreshPortToolTips();
+  });
 }
 
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
