@@ -210,6 +210,7 @@ TEST_F(ConfigFileTest, WarningsAreShownWithoutStoppingTheOpen) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_TRUE(valuesShownAtBox);
   EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
+  EXPECT_EQ(boxes.icons[0], MessageIcon::Warning);
   EXPECT_EQ(
       boxes.texts[0],
       QStringLiteral("The pages show the file's values. Check these before you write them:\n") +

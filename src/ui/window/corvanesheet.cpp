@@ -27,6 +27,7 @@
 #include "messageboxes.h"
 #include "openfailuretext.h"
 #include "portdevicemenu.h"
+#include "portmapstore.h"
 #include "portmapwatcher.h"
 #include "portname.h"
 #include "porttooltip.h"
@@ -555,7 +556,9 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
   --m_trackingPaused;
   BaselineFromPages();
   UpdateBannerStatus();
-  if (!file.warnings.empty()) Message(WarningsText(chosen, file));
+  // The file was opened, but something in it needs a look: a warning.
+  if (!file.warnings.empty())
+    m_messages.Show(Caption(), WarningsText(chosen, file), MessageIcon::Warning, this);
 }
 
 void CCORVANESheet::OnSaveConfig() {
