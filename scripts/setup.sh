@@ -20,10 +20,15 @@ CORVANE_PACKAGES=(
   udev  # udevd and its rules for serial devices, run in the QEMU guest that plugs USB adapters in
 )
 
-# The Windows build of corvane-cli and Wine to run it in: scripts/test's
-# wine phase installs these itself.
+# The Windows build and Wine to run it in: scripts/test's wine phase
+# installs these itself. scripts/windows-qt builds Qt for Windows from
+# Debian's qt6-base source (dpkg-dev unpacks it) with the host's Qt tools.
 CORVANE_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine64
+  dpkg-dev qt6-base-dev qt6-tools-dev-tools qt6-l10n-tools perl
+  nsis           # makensis: the installer
+  imagemagick    # import: screenshots with Wine's pop-ups drawn
+  fonts-dejavu-core fonts-wqy-microhei  # the sans and CJK fonts the Wine prefix maps to
 )
 
 # corvane_install_packages [PACKAGE...]: those of CORVANE_PACKAGES, or the

@@ -58,6 +58,22 @@
 <context>
     <name>corvane::CCORVANEDlg</name>
     <message>
+        <source>COM%1: present on this computer</source>
+        <translation>COM%1：本机有此串口</translation>
+    </message>
+    <message>
+        <source>COM%1: not present on this computer</source>
+        <translation>COM%1：本机没有此串口</translation>
+    </message>
+    <message>
+        <source>Windows lists no COM%1 on this computer: is the adapter plugged in? Device Manager shows the ports under Ports (COM &amp; LPT).</source>
+        <translation>Windows 在本机上没有 COM%1：适配器插好了吗？设备管理器在“端口 (COM 和 LPT)”下列出各串口。</translation>
+    </message>
+    <message>
+        <source>Another program has COM%1 open: close it there and connect again.</source>
+        <translation>另一个程序正在使用 COM%1：请在那里关闭它，然后重新连接。</translation>
+    </message>
+    <message>
         <source>&amp;Connect</source>
         <translation>连接设备(&amp;C)</translation>
     </message>

@@ -92,4 +92,7 @@ class Win32SerialComm : public ByteChannel {
   void CloseQuietly() noexcept;
 };
 
+// The window's one channel goes by the name the window knows it by.
+using CSerialComm = Win32SerialComm;
+
 }  // namespace corvane

@@ -1,7 +1,9 @@
 // The folder of the configuration file that the window last opened or
 // saved, so that the next file dialog starts there. It lives in a section
 // of its own, [Files], of the per-user settings file; the profile in
-// [CORVANE] and the port map in [Ports] are left as they are.
+// [CORVANE] and the port map in [Ports] are left as they are. On Windows
+// it is the value LastFolder of the subkey Files of the program's registry
+// key (registrylastfolder.cpp).
 #pragma once
 
 #include <QString>

@@ -5,6 +5,11 @@
 // as the fields hold them. The first 22 are those every profile has held;
 // the custom-mask flag and the four filter-half texts follow, so that a
 // Write after a restart sends the mask that was read.
+//
+// On Windows the profile is the registry's instead (registryprofile.cpp):
+// `path` names the program's key below HKEY_CURRENT_USER and the section
+// is its subkey CORVANE, with integers as REG_DWORD and texts as REG_SZ
+// values; loading and saving follow the same rules.
 #pragma once
 
 #include <QString>

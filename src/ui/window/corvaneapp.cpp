@@ -14,15 +14,26 @@
 #include "corvanesheet.h"
 #include "icons.h"
 #include "messageboxes.h"
-#include "portmap.h"
 #include "profilestore.h"
+#ifndef _WIN32
+#include "portmap.h"
 #include "stopsignals.h"
+#endif
 
 namespace corvane {
 namespace {
 
 // The usage in each build's language; printed before the application and
 // its catalogue exist.
+#ifdef _WIN32
+// COMn is Windows' own port; the profile is in the registry.
+constexpr char kUsage[] =
+    "Usage: %s [--version] [--help]\n"
+    "Sets up a TORVIK CAN-bus to serial converter over a serial port.\n";
+constexpr char kUsageChinese[] =
+    "用法：%s [--version] [--help]\n"
+    "通过串口配置 TORVIK CAN总线 / 串口协议转换器。\n";
+#else
 constexpr char kUsage[] =
     "Usage: %s [--version] [--help]\n"
     "Sets up a TORVIK CAN-bus to serial converter over a serial port.\n"
@@ -33,6 +44,7 @@ constexpr char kUsageChinese[] =
     "通过串口配置 TORVIK CAN总线 / 串口协议转换器。\n"
     "COMn 是环境变量 CORVANE_COMn 所指的设备；未设置时为\n"
     "~/.config/CORVANE/CORVANE.conf 中 [Ports] 一节所映射的设备；否则为 /dev/ttyS(n-1)。\n";
+#endif
 
 // For start-up measurements (bench/resource_bench): once the window's first
 // expose has been handled, and so its first frame painted, says "shown" on
@@ -79,6 +91,9 @@ int RunCorvane(int argc, char** argv, Build build) {
     }
   }
 
+#ifdef _WIN32
+  QApplication app(argc, argv);
+#else
   // Before any thread exists, so that all of them hold the signals back.
   // Created first and so destroyed last: a stop signal ends the event loop,
   // the window closes its port and its lock file goes, and only then does
@@ -99,16 +114,21 @@ int RunCorvane(int argc, char** argv, Build build) {
       QCoreApplication::exit(0);
     });
   }
+#endif
   SetApplicationIdentity(build);
   QApplication::setWindowIcon(ApplicationIcon());
   InstallBuildTranslations(app, build);
 
   QtMessageBoxes messages;
   ProfileStore profile(ProfileStore::DefaultPath());
+#ifdef _WIN32
+  CCORVANESheet sheet(build, messages, profile);
+#else
   PortMap portMap(ProfileStore::DefaultPath());
   CCORVANESheet sheet(build, messages, profile, MakePortMapLookup(portMap));
   sheet.SetStopFd(stopSignals.Fd());
   sheet.SetPortMapStore(portMap);
+#endif
   sheet.show();
   ExitAfterFirstShow exitAfterShow;
   if (qEnvironmentVariableIsSet("CORVANE_EXIT_AFTER_SHOW") && sheet.windowHandle())

@@ -25,17 +25,22 @@
 #include "dialogunits.h"
 #include "icons.h"
 #include "messageboxes.h"
-#include "openfailuretext.h"
-#include "portdevicemenu.h"
-#include "portmapstore.h"
-#include "portmapwatcher.h"
 #include "portname.h"
-#include "porttooltip.h"
 #include "prewritecheck.h"
 #include "profilestore.h"
 #include "serialpage.h"
 #include "tranpage.h"
 #include "valuefindings.h"
+#ifdef _WIN32
+#include "win32portlist.h"
+#include "win32porttext.h"
+#else
+#include "openfailuretext.h"
+#include "portdevicemenu.h"
+#include "portmapstore.h"
+#include "portmapwatcher.h"
+#include "porttooltip.h"
+#endif
 
 namespace corvane {
 namespace {
@@ -62,12 +67,22 @@ ConverterConfig WithDeviceOf(ConverterConfig values, const ConverterConfig& devi
   return values;
 }
 
+#ifndef _WIN32
 // How often the held port's lock file is looked at while the window is
 // connected; the channel renews its time stamp when it is due.
 constexpr std::chrono::seconds kLockCheckInterval{5};
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
+                             QWidget* parent)
+    : QWidget(parent),
+      m_build(build),
+      m_messages(messages),
+      m_profile(profile),
+#else
 CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
                              PortMapLookup portMap, QWidget* parent)
     : QWidget(parent),
@@ -75,11 +90,14 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
       m_messages(messages),
       m_profile(profile),
       m_portMap(portMap),
+#endif
       m_ownFileDialogs(std::make_unique<QtFileDialogs>(
           build == Build::Chinese ? QtFileDialogs::Kind::QtsOwn : QtFileDialogs::Kind::Desktops)),
       m_fileDialogs(m_ownFileDialogs.get()),
       m_lastFolder(profile.Path()) {
+#ifndef _WIN32
   m_port.SetPortMap(portMap);
+#endif
   InstallAccessibility();
   MarkAsApplicationWindow(*this);
 
@@ -127,6 +145,7 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
 
+#ifndef _WIN32
   // The window stays connected for hours without an exchange; other
   // programs take a lock file that has not been touched for a while as
   // left over, so the channel's lock is kept fresh from the event loop.
@@ -136,6 +155,7 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
     if (!m_busy) m_port.KeepLockFresh();
   });
   lockRefresh->start(kLockCheckInterval);
+#endif
 
   InitDialog();
 }
@@ -421,6 +441,10 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     if (speed == 0) {
       Message(tr("Invalid serial port!") + QLatin1Char('\n') + UnknownModelText());
     } else if (!m_port.Open(name, speed, 8, 0, 0, &error)) {
+#ifdef _WIN32
+      Message(tr("Invalid serial port!") + QLatin1Char('\n') +
+              Win32OpenFailureText(portIndex + 1, error));
+#else
       const OpenFailure failure = DiagnoseOpenFailure(error, ResolvePortName(name, m_portMap));
       QString text = tr("Invalid serial port!") + QLatin1Char('\n') + OpenFailureText(failure);
       // Where the device is not there, the devices that are, and how to
@@ -432,6 +456,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
                                                         port.comNumber,
                                                         port.source == PortSource::Environment);
       Message(text);
+#endif
     } else if (m_build == Build::Chinese && !RunExchange([deviceType](ConfigProtocol& p) {
                  return p.ProbeDevice(deviceType);
                })) {
@@ -594,6 +619,7 @@ bool CCORVANESheet::Save() {
   return true;
 }
 
+#ifndef _WIN32
 void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
   delete m_deviceMenu;
   m_deviceRoots = std::move(roots);
@@ -613,9 +639,15 @@ void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) 
   });
 }
 
+#endif
+
 QString CCORVANESheet::PortToolTipFor(int comNumber) const {
+#ifdef _WIN32
+  return Win32PortToolTip(comNumber, PresentComPorts());
+#else
   const bool connectedHere = m_port.IsOpen() && m_config.ConfigPort + 1 == comNumber;
   return PortToolTip(comNumber, m_portMap, connectedHere && m_port.DeviceGone());
+#endif
 }
 
 CCORVANESheet::CommandScope::CommandScope(CCORVANESheet& sheet) : m_sheet(sheet) {

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "converterconfig.h"
-#include "deviceroots.h"
 #include "filedialogs.h"
 #include "lastfolderstore.h"
 #include "parameterpage.h"
+#ifdef _WIN32
+#include "win32serialcomm.h"
+#else
+#include "deviceroots.h"
 #include "serialcomm.h"
+#endif
 
 class QAction;
 class QPushButton;
@@ -42,9 +46,15 @@ class CCORVANESheet : public QWidget {
  public:
   // Builds and initialises the window: device bar, tabs and buttons laid
   // out, pages and buttons disabled, the profile loaded into the controls.
-  // `portMap` is consulted when a COM port name is translated.
+  // `portMap` is consulted when a COM port name is translated (Linux; on
+  // Windows COMn is the system's own port).
+#ifdef _WIN32
+  CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
+                QWidget* parent = nullptr);
+#else
   CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
                 PortMapLookup portMap = {}, QWidget* parent = nullptr);
+#endif
   ~CCORVANESheet() override;
 
   // Opens the port of `portIndex` (0: COM1) at the model's link speed, or
@@ -107,6 +117,7 @@ class CCORVANESheet : public QWidget {
   // The dialogs that Open and Save ask with: the real ones until a test
   // gives its own, which must outlive the window.
   void SetFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
+#ifndef _WIN32
   // Lets the COM list's context menu point COM names at the serial devices
   // present (found under `roots`) by writing `map`, which outlives the
   // window; the box for a missing device then names the devices and the
@@ -120,6 +131,7 @@ class CCORVANESheet : public QWidget {
   void SetStopFd(int fd) { m_port.SetStopFd(fd); }
   // The COM list's menu once SetPortMapStore has made it, else null.
   PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
+#endif
   QAction& OpenAction() const { return *m_openAction; }
   QAction& SaveAction() const { return *m_saveAction; }
 
@@ -221,10 +233,12 @@ class CCORVANESheet : public QWidget {
   Build m_build;
   MessageBoxes& m_messages;
   ProfileStore& m_profile;
+#ifndef _WIN32
   PortMapLookup m_portMap;
   PortDeviceMenu* m_deviceMenu = nullptr;
   PortMapWatcher* m_portMapWatcher = nullptr;
   DeviceRoots m_deviceRoots;
+#endif
   ConverterConfig m_config;
   CSerialComm m_port;
   CCORVANEDlg* m_deviceBar = nullptr;
