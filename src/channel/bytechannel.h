@@ -36,6 +36,14 @@ class ByteChannel {
   // True once the program has been asked to stop: an exchange then sends
   // no further request and ends as failed.
   virtual bool Stopping() const = 0;
+
+  // What the channel has learnt of the port itself, beyond the bytes, for
+  // saying why an exchange failed: Gone once the device has gone away (an
+  // adapter pulled out), after which nothing passes; Refused when the last
+  // write could not hand all of its bytes to the port. A channel that
+  // cannot tell says Working.
+  enum class PortState { Working, Gone, Refused };
+  virtual PortState State() const { return PortState::Working; }
 };
 
 }  // namespace corvane

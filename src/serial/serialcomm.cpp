@@ -210,6 +210,7 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   m_setExclusive = taken.setExclusive;
   m_foundLine = std::make_unique<termios>(taken.found);
   m_deviceGone = false;
+  m_writeRefused = false;
   m_readTimeout = kOpenReadTimeout;
   m_writeTimeout = kNoWriteTimeout;
   return true;
@@ -221,6 +222,12 @@ void CSerialComm::KeepLockFresh() {
 
 bool CSerialComm::Stopping() const {
   return FdReadable(m_stopFd);
+}
+
+ByteChannel::PortState CSerialComm::State() const {
+  if (m_deviceGone) return PortState::Gone;
+  if (m_writeRefused) return PortState::Refused;
+  return PortState::Working;
 }
 
 std::size_t CSerialComm::DiscardInput() {
@@ -264,6 +271,7 @@ void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::millis
   // could change a converter that nobody waits for any more.
   if (bytes.empty() || !IsOpen() || Stopping()) return;
   KeepLockFresh();
+  m_writeRefused = false;
   if (timeout > 0ms) m_writeTimeout = timeout;
   const std::chrono::milliseconds limit =
       m_writeTimeout > 0ms ? m_writeTimeout : WriteLimitWithoutTimeout(bytes.size());
@@ -276,11 +284,15 @@ void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::millis
     }
     if (put < 0 && errno == EINTR) continue;
     if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-      if (put < 0 && DeviceFailure(errno)) m_deviceGone = true;
+      if (put < 0 && DeviceFailure(errno))
+        m_deviceGone = true;
+      else
+        m_writeRefused = true;
       return;
     }
     const FdWait wait = WaitForFd(m_fd, POLLOUT, deadline, m_stopFd);
     if (wait == FdWait::Gone) m_deviceGone = true;
+    if (wait == FdWait::TimedOut) m_writeRefused = true;
     if (wait != FdWait::Ready) return;
   }
   WaitUntilSent(deadline, m_stopFd);
@@ -300,6 +312,7 @@ void CSerialComm::Close() {
   const int fd = std::exchange(m_fd, -1);
   m_devicePath.clear();
   m_deviceGone = false;
+  m_writeRefused = false;
   // The exclusive flag belongs to the terminal, not to this descriptor: left
   // set, it would lock out the next program after this one has gone. Only
   // the flag this channel set is taken back.

@@ -100,6 +100,11 @@ class CSerialComm : public ByteChannel {
   // True once the stop descriptor is readable.
   bool Stopping() const override;
 
+  // Gone once DeviceGone(); Refused when the last write ended with bytes
+  // the driver never took (an OS error, or a full output queue until the
+  // time-out), else Working.
+  PortState State() const override;
+
   // Closes the port; does nothing when closed. The terminal gets back the
   // line settings the open found on it, after the bytes written have left
   // (bounded as a write without time-out is), unless the device has gone.
@@ -149,6 +154,7 @@ class CSerialComm : public ByteChannel {
   // closed. Held apart so that users of this header do not get termios.h.
   std::unique_ptr<termios> m_foundLine;
   bool m_deviceGone = false;
+  bool m_writeRefused = false;
   int m_stopFd = -1;
   LineSettings m_line;
   std::chrono::milliseconds m_readTimeout{1000};

@@ -17,11 +17,12 @@ int RunRead(const CommandContext& c) {
       c, "reading", c.options.probe,
       [&](ConfigProtocol& protocol, ConverterConfig& config, PortIo& io) -> ExchangeOutcome {
         config.DeviceType = c.options.model;
-        if (!protocol.ReadConfig()) return false;
+        const ExchangeResult read = protocol.ReadConfig();
+        if (!read) return read;
         if (const auto com = ParseComName(io.port)) config.ConfigPort = *com - 1;
         if (io.several) io.out << "; " << io.port << "\n";
         io.out << FormatConfigText(RecordForFile(config)) << std::flush;
-        return true;
+        return read;
       },
       "\n");
 }
@@ -33,12 +34,14 @@ int RunWrite(const CommandContext& c) {
   return RunOnPorts(
       c, "writing", c.options.probe,
       [&](ConfigProtocol& protocol, ConverterConfig& config, PortIo& io) -> ExchangeOutcome {
-        if (plan->IsPatch() && !protocol.ReadConfig())
-          return {PortOutcome::CommunicationError, plan->PatchReadFailure()};
+        if (plan->IsPatch()) {
+          const ExchangeResult read = protocol.ReadConfig();
+          if (!read) return {PortOutcome::CommunicationError, plan->PatchReadFailure(), read};
+        }
         const ExchangeOutcome target = plan->Target(config, config, io.err, io.label);
         if (target.outcome != PortOutcome::Ok) return target;
-        if (!protocol.WriteConfig()) return false;
-        if (!c.options.verify) return true;
+        const ExchangeResult written = protocol.WriteConfig();
+        if (!written || !c.options.verify) return written;
         return VerifyWrite(protocol, config, io.err, io.label);
       });
 }

@@ -24,16 +24,20 @@ void PrintSingleOutcome(std::ostream& err, const PortRun& run) {
   switch (run.outcome) {
     case PortOutcome::Ok:
     case PortOutcome::Differs:  // the fields that differ are printed already
+      // An answer that came only after a retry.
+      if (!run.exchangeLine.empty()) err << run.exchangeLine << "\n";
       break;
     case PortOutcome::InvalidPort:
       err << "Invalid serial port!\n" << run.cause << "\n";
       break;
     case PortOutcome::CommunicationError:
       err << "Communication Error!\n";
+      if (!run.exchangeLine.empty()) err << run.exchangeLine << "\n";
       if (!run.cause.empty()) err << "corvane-cli: " << run.cause << "\n";
       break;
     case PortOutcome::NotConnected:
       err << run.OutcomeText() << "\n";
+      if (!run.exchangeLine.empty()) err << run.exchangeLine << "\n";
       break;
     case PortOutcome::Refused:
       err << "corvane-cli: " << run.OutcomeText() << "\n";
@@ -200,6 +204,7 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
   int status = kExitOk;
   for (const PortRun& run : runs) {
     err << "  " << run.Label() << ": " << run.ResultText() << "\n";
+    if (!run.exchangeLine.empty()) err << "    " << run.exchangeLine << "\n";
     status = std::max(status, run.ExitStatus());
   }
   return status;

@@ -7,6 +7,26 @@
 #include "tracingchannel.h"
 
 namespace corvane {
+namespace {
+
+// The outcome's words as the window says them in English, and where the
+// bytes themselves would tell more, how to see them.
+std::string ExchangeLineFor(const PortRun& run, const ExchangeResult& result,
+                            std::int32_t deviceType) {
+  std::string line = EnglishText(ExchangeOutcomeText(result, {run.Label(), deviceType}));
+  switch (result.end) {
+    case ExchangeEnd::NoByte:
+    case ExchangeEnd::NotTheReply:
+    case ExchangeEnd::WrongCheck:
+      line += " --trace shows every byte sent and received.";
+      break;
+    default:
+      break;
+  }
+  return line;
+}
+
+}  // namespace
 
 std::string PortRun::Label() const {
   // A path, and Windows' own COMn, say all there is to say. The name as
@@ -89,12 +109,19 @@ PortRun RunOnPort(const CommandContext& c, const PortAccess& access, const std::
     ByteChannel& link = c.options.trace ? static_cast<ByteChannel&>(tracing) : *opened.channel;
     ConverterConfig config;
     ConfigProtocol protocol(link, config);
-    if (probe && !protocol.ProbeDevice(c.options.model)) {
+    const ExchangeResult probed =
+        probe ? protocol.ProbeDevice(c.options.model) : ExchangeResult{};
+    if (probe && !probed) {
       run.outcome = PortOutcome::NotConnected;
+      run.exchangeLine = ExchangeLineFor(run, probed, c.options.model);
     } else {
       ExchangeOutcome outcome = exchange(protocol, config);
       run.outcome = outcome.outcome;
       run.cause = std::move(outcome.cause);
+      if (outcome.exchange)
+        run.exchangeLine = ExchangeLineFor(run, *outcome.exchange, c.options.model);
+      else if (probe)
+        run.exchangeLine = ExchangeLineFor(run, probed, c.options.model);
     }
   }
   // A close that fails is the user's to know of: the last bytes may not

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -30,6 +31,10 @@ struct PortRun {
   // InvalidPort: the device and why (portdiagnostics.h); the other
   // failures: what went wrong beyond the outcome itself, may be empty.
   std::string cause;
+  // What the last exchange met, when that needs saying: why it failed, or
+  // that the converter answered only after a retry (exchangeoutcome.h),
+  // with the advice of this program; empty otherwise.
+  std::string exchangeLine;
   // Why the port could not be closed once open ("closing DEVICE failed:
   // REASON"); empty when it closed or never opened.
   std::string closeFailure;
@@ -64,9 +69,16 @@ struct ExchangeOutcome {
   ExchangeOutcome(bool ok)  // NOLINT(google-explicit-constructor)
       : outcome(ok ? PortOutcome::Ok : PortOutcome::CommunicationError) {}
   ExchangeOutcome(PortOutcome o, std::string c) : outcome(o), cause(std::move(c)) {}
+  // Ok or CommunicationError as the exchange ended, with what it met.
+  ExchangeOutcome(const ExchangeResult& result)  // NOLINT(google-explicit-constructor)
+      : outcome(result ? PortOutcome::Ok : PortOutcome::CommunicationError), exchange(result) {}
+  ExchangeOutcome(PortOutcome o, std::string c, const ExchangeResult& result)
+      : outcome(o), cause(std::move(c)), exchange(result) {}
 
   PortOutcome outcome;
   std::string cause;
+  // The last exchange of the command, when there was one.
+  std::optional<ExchangeResult> exchange;
 };
 
 // Runs on the open protocol.

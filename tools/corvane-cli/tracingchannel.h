@@ -25,6 +25,7 @@ class TracingChannel : public ByteChannel {
   // Says how many bytes were thrown away, when there were any.
   std::size_t DiscardInput() override;
   bool Stopping() const override { return m_inner.Stopping(); }
+  PortState State() const override { return m_inner.State(); }
 
  private:
   void Print(const char* direction, std::span<const std::uint8_t> bytes);

@@ -83,9 +83,11 @@ std::string WritePlan::PatchReadFailure() const {
 ExchangeOutcome VerifyWrite(ConfigProtocol& protocol, ConverterConfig& config, std::ostream& err,
                             const std::string& label) {
   const ConverterConfig written = config;
-  if (!protocol.ReadConfig()) {
+  const ExchangeResult readBack = protocol.ReadConfig();
+  if (!readBack) {
     return {PortOutcome::CommunicationError,
-            "the converter acknowledged the write, but reading it back for --verify failed"};
+            "the converter acknowledged the write, but reading it back for --verify failed",
+            readBack};
   }
   const std::vector<FieldDifference> differences = CarriedFieldDifferences(written, config);
   for (const FieldDifference& d : differences) err << label << DescribeDifference(d) << "\n";

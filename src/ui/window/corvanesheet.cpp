@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,6 +24,8 @@
 #include "devicebar.h"
 #include "dialogconventions.h"
 #include "dialogunits.h"
+#include "exchangeoutcomebox.h"
+#include "exchangeprogress.h"
 #include "icons.h"
 #include "messageboxes.h"
 #include "portname.h"
@@ -145,6 +148,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_closeWatcher = std::make_unique<CloseRequestWatcher>(*this, [this] {
     if (m_commandDepth > 0) m_closeWaiting = true;
   });
+  m_progress = new ExchangeProgress(
+      [this](const QString& text) { m_deviceBar->SetBannerStatus(text); }, this);
 
 #ifndef _WIN32
   // The window stays connected for hours without an exchange; other
@@ -465,11 +470,14 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
                                                         port.source == PortSource::Environment);
       Message(text);
 #endif
-    } else if (m_build == Build::Chinese && !RunExchange([deviceType](ConfigProtocol& p) {
-                 return p.ProbeDevice(deviceType);
-               })) {
+    } else if (m_build == Build::English) {
+      connected = true;
+    } else if (const ExchangeResult probed = RunExchange(
+                   [deviceType](ConfigProtocol& p) { return p.ProbeDevice(deviceType); });
+               !probed) {
+      const ExchangePlace place{WindowPortLabel(portIndex, m_port.DevicePath()), deviceType};
       ClosePort();
-      Message(tr("Device not connected!"));
+      Message(ExchangeBoxText(tr("Device not connected!"), probed, place));
     } else {
       connected = true;
     }
@@ -478,23 +486,35 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
   return connected;
 }
 
-bool CCORVANESheet::RunExchange(const std::function<bool(ConfigProtocol&)>& exchange) {
+ExchangeResult CCORVANESheet::RunExchange(
+    const std::function<ExchangeResult(ConfigProtocol&)>& exchange) {
   ConverterConfig work = m_config;
   m_busy = true;
-  bool ok = false;
+  ExchangeResult result{};
+  const ConfigProtocol::AttemptObserver observer =
+      m_progress->ObserverFor(QStringLiteral("COM%1").arg(m_config.ConfigPort + 1));
   // The exchange's failures are its result; one that the port or the
   // system raised instead ends it the same way, as a failed exchange.
   try {
-    ok = RunWhileBusy([&] {
+    RunWhileBusy([&] {
       ConfigProtocol protocol(m_port, work);
-      return exchange(protocol);
+      protocol.SetAttemptObserver(observer);
+      result = exchange(protocol);
+      return result.Ok();
     });
   } catch (const std::exception&) {
-    ok = false;
+    result.end = ExchangeEnd::PortRefused;
   }
   m_busy = false;
-  if (ok) m_config = work;
-  return ok;
+  // Attempts still queued for the banner are past; its status comes back.
+  QCoreApplication::removePostedEvents(m_progress);
+  UpdateBannerStatus();
+  if (result) m_config = work;
+  return result;
+}
+
+ExchangePlace CCORVANESheet::CurrentPlace() const {
+  return {WindowPortLabel(m_config.ConfigPort, m_port.DevicePath()), m_config.DeviceType};
 }
 
 void CCORVANESheet::OnDefault() {
@@ -515,7 +535,8 @@ void CCORVANESheet::OnRead() {
   const CommandScope command(*this);
   TakePageValues();
   PushUndo(UndoKind::Read);
-  const bool ok = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
+  const ExchangeResult read = RunExchange([](ConfigProtocol& p) { return p.ReadConfig(); });
+  const bool ok = read.Ok();
   if (ok) {
     m_fileName.clear();
   } else {
@@ -527,7 +548,8 @@ void CCORVANESheet::OnRead() {
   if (ok) BaselineFromPages();
   SettingsWriteFailure notSaved;
   const bool remembered = !ok || m_profile.SaveProfile(m_config, &notSaved);
-  Message((ok ? tr("Read Configration Successfully!") : tr("Communication Error!")) +
+  Message(ExchangeBoxText(ok ? tr("Read Configration Successfully!") : tr("Communication Error!"),
+                          read, CurrentPlace()) +
           (remembered ? QString() : QLatin1Char('\n') + NotRememberedText(notSaved)));
 }
 
@@ -541,10 +563,12 @@ bool CCORVANESheet::Write() {
   TakePageValues();
   // Nothing the converter would hold otherwise than shown goes without asking.
   if (!ConfirmWrite(m_config, Pages(), m_messages, Caption(), this)) return false;
-  const bool ok = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
+  const ExchangeResult written = RunExchange([](ConfigProtocol& p) { return p.WriteConfig(); });
+  const bool ok = written.Ok();
   SettingsWriteFailure notSaved;
   const bool remembered = !ok || m_profile.SaveProfile(m_config, &notSaved);
-  Message((ok ? tr("Write Configration Successfully!") : tr("Communication Error!")) +
+  Message(ExchangeBoxText(ok ? tr("Write Configration Successfully!") : tr("Communication Error!"),
+                          written, CurrentPlace()) +
           (remembered ? QString() : QLatin1Char('\n') + NotRememberedText(notSaved)));
   ShowPageValues();
   if (ok) BaselineFromPages();

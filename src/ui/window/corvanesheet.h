@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converterconfig.h"
+#include "exchangeoutcome.h"
 #include "filedialogs.h"
 #include "lastfolderstore.h"
 #include "parameterpage.h"
@@ -31,6 +32,7 @@ namespace corvane {
 class CCORVANEDlg;
 class CloseRequestWatcher;
 class ConfigProtocol;
+class ExchangeProgress;
 class CCanPage;
 class CSerialPage;
 class CTranPage;
@@ -211,9 +213,12 @@ class CCORVANESheet : public QWidget {
   void Message(const QString& text);
   // Closes the port; an OS failure of the close is shown in a box.
   void ClosePort();
-  // Runs an exchange on a copy of the record off the user-interface thread;
-  // the copy replaces the record only when the exchange succeeded.
-  bool RunExchange(const std::function<bool(ConfigProtocol&)>& exchange);
+  // Runs an exchange on a copy of the record off the user-interface thread,
+  // the banner telling each attempt; the copy replaces the record only when
+  // the exchange succeeded.
+  ExchangeResult RunExchange(const std::function<ExchangeResult(ConfigProtocol&)>& exchange);
+  // The open port and the model, as an exchange's result names them.
+  ExchangePlace CurrentPlace() const;
   // The tooltip of COM item n, which for the connected port also tells
   // whether its device has gone.
   QString PortToolTipFor(int comNumber) const;
@@ -270,6 +275,7 @@ class CCORVANESheet : public QWidget {
   int m_commandDepth = 0;
   bool m_closeWaiting = false;
   std::unique_ptr<CloseRequestWatcher> m_closeWatcher;
+  ExchangeProgress* m_progress = nullptr;
 };
 
 }  // namespace corvane
