@@ -56,6 +56,21 @@
     </message>
 </context>
 <context>
+    <name>corvane::BannerStatus</name>
+    <message>
+        <source>Connected to %1, %2</source>
+        <translation>已连接 %1，%2</translation>
+    </message>
+    <message>
+        <source>Connected to %1 (%2), %3</source>
+        <translation>已连接 %1（%2），%3</translation>
+    </message>
+    <message>
+        <source>No converter: press Connect, or Open (%1) or Default to edit without one</source>
+        <translation>未连接转换器：请按“连接设备”，或用“打开”（%1）或“默认值”在没有转换器时编辑</translation>
+    </message>
+</context>
+<context>
     <name>corvane::CCORVANEDlg</name>
     <message>
         <source>COM%1: present on this computer</source>
@@ -738,6 +753,59 @@
     <message>
         <source>0 to 255</source>
         <translation>0 到 255</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ExchangeOutcomeAdvice</name>
+    <message>
+        <source>Plug it in again and press Connect.</source>
+        <translation>重新插上后按“连接设备”。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ExchangeOutcomeText</name>
+    <message>
+        <source>%1 answered only at attempt %2 of %3: the converter answers slowly, or requests or replies get lost on the line.</source>
+        <translation>%1 直到第 %2 次尝试（共 %3 次）才应答：转换器应答较慢，或请求或应答在线路上丢失。</translation>
+    </message>
+    <message>
+        <source>%1: no byte came back in %2 attempts. The model chosen, %3, sets the link speed to %4 bit/s (TORVIK-A 57600, TORVIK-B 19200): check that it is the converter&apos;s model, then the cable, and that the adapter is an %5 one.</source>
+        <translation>%1：%2 次尝试均未收到任何字节。所选型号 %3 将链路速率设为 %4 bit/s（TORVIK-A 57600，TORVIK-B 19200）：请确认它是转换器的型号，再检查电缆，以及适配器是否为 %5 适配器。</translation>
+    </message>
+    <message>
+        <source>%1: bytes came back in %2 attempts, but never the whole reply to the request: a link speed that is not the converter&apos;s (the model chosen, %3, talks at %4 bit/s), another program on the port, or noise on the line.</source>
+        <translation>%1：%2 次尝试收到了字节，但始终不是对该请求的完整应答：链路速率与转换器不符（所选型号 %3 使用 %4 bit/s）、另有程序在使用该串口，或线路上有干扰。</translation>
+    </message>
+    <message>
+        <source>%1: the reply came with a wrong check byte: bytes were damaged on the way (the cable, its length or its earth), or the converter is faulty.</source>
+        <translation>%1：应答的校验字节错误：字节在传输中受损（电缆、电缆长度或接地），或转换器有故障。</translation>
+    </message>
+    <message>
+        <source>%1 has gone away: the adapter was unplugged or lost its connection.</source>
+        <translation>%1 已消失：适配器被拔出或失去连接。</translation>
+    </message>
+    <message>
+        <source>%1 did not take the request: the port refuses to send (its driver or flow control holds the bytes back).</source>
+        <translation>%1 未接受请求：串口拒绝发送（其驱动程序或流控制阻止了数据）。</translation>
+    </message>
+    <message>
+        <source>%1: the exchange was stopped before it ended.</source>
+        <translation>%1：交换在结束前被停止。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ExchangeProgress</name>
+    <message>
+        <source>Reading from %1, attempt %2 of %3…</source>
+        <translation>正在从 %1 读取，第 %2 次尝试（共 %3 次）…</translation>
+    </message>
+    <message>
+        <source>Writing to %1, attempt %2 of %3…</source>
+        <translation>正在写入 %1，第 %2 次尝试（共 %3 次）…</translation>
+    </message>
+    <message>
+        <source>Looking for the converter on %1, attempt %2 of %3…</source>
+        <translation>正在 %1 上查找转换器，第 %2 次尝试（共 %3 次）…</translation>
     </message>
 </context>
 <context>

@@ -32,8 +32,8 @@ struct ExchangeResult {
   int attempts = 0;  // requests sent
 
   bool Ok() const { return end == ExchangeEnd::Answered; }
-  // The yes or no of the exchange.
-  explicit operator bool() const { return Ok(); }
+  // The yes or no of the exchange, where a caller wants no more.
+  operator bool() const { return Ok(); }  // NOLINT(google-explicit-constructor)
 };
 
 // Where an exchange ran, as its words name it.

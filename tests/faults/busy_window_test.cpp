@@ -86,7 +86,7 @@ TEST_F(BusyWindowTest, KeepsPaintingUnderABusyCursorWithoutSpinning) {
   const Cost cost = Measure([&] { Click(sheet->ReadButton()); });
 
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_GE(cost.wallMs, 3900.0) << cost;
   EXPECT_LE(cost.wallMs, 7000.0) << cost;
   // Four seconds of waiting for a silent converter cost next to nothing.
@@ -138,7 +138,7 @@ TEST_P(CloseAskedForDuringAReadTest, HappensAfterIt) {
   EXPECT_TRUE(visibleAfterAsking);
   EXPECT_TRUE(openAfterAsking);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_TRUE(visibleAtBox);
   EXPECT_EQ(Requests(kReadRequestTrace), 4);  // the read ran to its end
   WaitForTheClose();
@@ -228,7 +228,7 @@ TEST_F(BusyWindowTest, ClickDuringAReadWaitsForItsEnd) {
   // Input held back in the queue must not turn the wait into a spin.
   EXPECT_LE(cost.cpuMs, 0.3 * cost.wallMs) << cost;
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
 
   // Back in the event loop the click is handled: the write runs.
   QTest::qWait(300);
@@ -259,7 +259,7 @@ TEST_F(BusyWindowTest, ButtonsPressedProgrammaticallyDuringAReadDoNothing) {
   QTest::qWait(100);
 
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_TRUE(sheet->Port().IsOpen());
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("Dis&connect"));
   EXPECT_TRUE(sheet->ReadButton().isEnabled());
@@ -298,7 +298,7 @@ TEST_F(BusyWindowTest, FileCommandsDuringAReadDoNothing) {
   EXPECT_FALSE(dragTaken);
   EXPECT_TRUE(fileDialogs.asked.empty());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_EQ(Shown(), before);
   // Afterwards they run again.
   sheet->OnOpenConfig(file);
@@ -368,7 +368,7 @@ TEST_P(StopDuringAnExchangeTest, SendsNoFurtherRequest) {
 
   ASSERT_GT(stoppedAt, 0) << "the exchange ended before the stop came";
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], c.build == Build::English ? QStringLiteral("Communication Error!")
+  EXPECT_EQ(FirstLine(boxes.texts[0]), c.build == Build::English ? QStringLiteral("Communication Error!")
                                                       : QStringLiteral("设备未连接！"));
   for (const TraceLine& line : ParseTrace(sim.Stderr()))
     EXPECT_FALSE(line.text.starts_with("rx F7 F8") && line.ms > stoppedAt)

@@ -89,7 +89,8 @@ TEST_P(CliFaultTest, EndsInItsStatusAndTheNextRunWorks) {
   EXPECT_LE(r.cost.wallMs, static_cast<double>(f.atMost.count())) << r.cost;
   EXPECT_LE(r.cost.cpuMs, 0.3 * r.cost.wallMs + 100.0) << r.cost;
   if (f.exitCode == kExitCommunication) {
-    EXPECT_EQ(r.err, "Communication Error!\n");
+    // The first line as ever; the second says the case (cli_outcome_test).
+    EXPECT_EQ(r.err.rfind("Communication Error!\n" + sim.PtyPath(), 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   } else if (!writes) {
     EXPECT_NE(r.out.find("[CORVANE]\n"), std::string::npos) << r.out;

@@ -85,7 +85,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
     // write has ended and waits in the port for the read.
     Click(sheet->WriteButton());
     ASSERT_EQ(boxes.texts.size(), 1u);
-    ASSERT_EQ(boxes.texts[0], QStringLiteral("Write Configration Successfully!"));
+    ASSERT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Write Configration Successfully!"));
     QTest::qWait(800);
     boxes.texts.clear();
   }
@@ -99,7 +99,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
   const QString expected = !f.succeeds ? QStringLiteral("Communication Error!")
                            : read      ? QStringLiteral("Read Configration Successfully!")
                                        : QStringLiteral("Write Configration Successfully!");
-  EXPECT_EQ(boxes.texts[0], expected);
+  EXPECT_EQ(FirstLine(boxes.texts[0]), expected);
   EXPECT_GE(cost.wallMs, static_cast<double>(f.atLeast.count())) << cost;
   EXPECT_LE(cost.wallMs, static_cast<double>(f.atMost.count())) << cost;
   EXPECT_LE(cost.cpuMs, f.cpuShare * cost.wallMs + 150.0) << cost;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "configframe.h"
 #include "hexbytes.h"
@@ -93,6 +94,7 @@ struct FirstAttemptCase {
   const char* name;
   std::vector<std::uint8_t> first;
   bool retried;
+  ExchangeEnd end;  // how the exchange ends
 };
 
 class ReadFirstAttemptTest : public ConfigProtocolTest,
@@ -104,8 +106,11 @@ TEST_P(ReadFirstAttemptTest, RetriesOnlyWhatTheHeaderRejects) {
   channel.Arrive(k.first);
   if (k.first.size() < kParameterFrameSize) channel.TimeOut();  // the reply ends here
   channel.Arrive(ReadReply());
-  const bool ok = protocol.ReadConfig();
+  const ExchangeResult result = protocol.ReadConfig();
+  const bool ok = result.Ok();
   EXPECT_EQ(ok, k.retried) << k.name;
+  EXPECT_EQ(result.end, k.end) << k.name;
+  EXPECT_EQ(result.attempts, k.retried ? 2 : 1) << k.name;
   EXPECT_EQ(WriteCount(), k.retried ? 2u : 1u) << k.name;
   if (!ok) {
     EXPECT_EQ(config, before) << k.name;
@@ -132,14 +137,18 @@ std::vector<std::uint8_t> AfterStray() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadFirstAttemptTest,
-    testing::Values(FirstAttemptCase{"wrong check byte", WithBadCheck(), false},
-                    FirstAttemptCase{"header then cut short", Prefix(20), false},
-                    FirstAttemptCase{"header only", Prefix(4), false},
-                    FirstAttemptCase{"cut before header", Prefix(3), true},
-                    FirstAttemptCase{"stray byte first", AfterStray(), true},
-                    FirstAttemptCase{"acknowledgement instead", Bytes("F7 F8 01 13 1D"), true},
-                    FirstAttemptCase{"other command", Bytes("F7 F8 01 1C 00 00 00"), true},
-                    FirstAttemptCase{"wrong length byte", Bytes("F7 F8 03 1B 00"), true}),
+    testing::Values(
+        FirstAttemptCase{"wrong check byte", WithBadCheck(), false, ExchangeEnd::WrongCheck},
+        FirstAttemptCase{"header then cut short", Prefix(20), false, ExchangeEnd::NotTheReply},
+        FirstAttemptCase{"header only", Prefix(4), false, ExchangeEnd::NotTheReply},
+        FirstAttemptCase{"cut before header", Prefix(3), true, ExchangeEnd::Answered},
+        FirstAttemptCase{"stray byte first", AfterStray(), true, ExchangeEnd::Answered},
+        FirstAttemptCase{"acknowledgement instead", Bytes("F7 F8 01 13 1D"), true,
+                         ExchangeEnd::Answered},
+        FirstAttemptCase{"other command", Bytes("F7 F8 01 1C 00 00 00"), true,
+                         ExchangeEnd::Answered},
+        FirstAttemptCase{"wrong length byte", Bytes("F7 F8 03 1B 00"), true,
+                         ExchangeEnd::Answered}),
     [](const testing::TestParamInfo<FirstAttemptCase>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -217,7 +226,7 @@ TEST_F(ConfigProtocolTest, ProbeFailsAfterFourAttemptsOrForAnUnknownModel) {
 // An exchange and what its converter answers when it does.
 struct ExchangeCase {
   const char* name;
-  std::function<bool(ConfigProtocol&)> run;
+  std::function<ExchangeResult(ConfigProtocol&)> run;
   const char* answer;
 };
 
@@ -264,6 +273,65 @@ TEST_P(EachExchangeTest, AStopSendsNoFurtherRequest) {
     EXPECT_EQ(stopping.Writes().size(), sentBeforeTheStop);
     EXPECT_EQ(values, before);
   }
+}
+
+// How an exchange ends when no answer comes, by what the port brought: the
+// case each exchange reports, and the requests it sent.
+struct UnansweredCase {
+  const char* name;
+  std::vector<std::vector<std::uint8_t>> arrivals;  // one chunk per attempt, empty: nothing
+  std::optional<ByteChannel::PortState> state;      // from the second request on
+  ExchangeEnd end;
+  int attempts;
+};
+
+const UnansweredCase kUnanswered[] = {
+    {"silent", {}, std::nullopt, ExchangeEnd::NoByte, 4},
+    {"only noise", {Bytes("00 11"), Bytes("22"), Bytes("33"), Bytes("44")}, std::nullopt,
+     ExchangeEnd::NotTheReply, 4},
+    {"noise once, then silent", {Bytes("55")}, std::nullopt, ExchangeEnd::NotTheReply, 4},
+    {"device gone", {}, ByteChannel::PortState::Gone, ExchangeEnd::DeviceGone, 1},
+    {"port refuses", {}, ByteChannel::PortState::Refused, ExchangeEnd::PortRefused, 4},
+    {"port refuses, bytes came", {Bytes("55")}, ByteChannel::PortState::Refused,
+     ExchangeEnd::NotTheReply, 4},
+};
+
+TEST_P(EachExchangeTest, SaysWhyNoAnswerCame) {
+  for (const UnansweredCase& k : kUnanswered) {
+    SCOPED_TRACE(k.name);
+    ScriptedChannel port;
+    ConverterConfig values = FactoryConfig(Build::English);
+    ConfigProtocol exchange(port, values);
+    for (const auto& chunk : k.arrivals) {
+      if (chunk.empty()) {
+        port.TimeOut();
+        continue;
+      }
+      port.Arrive(chunk);
+      port.TimeOut();  // the attempt's collecting ends here
+    }
+    if (k.state) port.SetStateAfterWrites(*k.state, 1);
+    std::vector<int> told;
+    exchange.SetAttemptObserver([&](ExchangeKind, int attempt) { told.push_back(attempt); });
+    const ExchangeResult result = GetParam().run(exchange);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.end, k.end);
+    EXPECT_EQ(result.attempts, k.attempts);
+    EXPECT_EQ(static_cast<int>(port.Writes().size()), k.attempts);
+    std::vector<int> expected;
+    for (int n = 1; n <= k.attempts; ++n) expected.push_back(n);
+    EXPECT_EQ(told, expected);
+  }
+}
+
+TEST_P(EachExchangeTest, AStopSaysStopped) {
+  ScriptedChannel stopping;
+  ConverterConfig values = FactoryConfig(Build::English);
+  ConfigProtocol exchange(stopping, values);
+  stopping.StopAfterWrites(1);
+  const ExchangeResult result = GetParam().run(exchange);
+  EXPECT_EQ(result.end, ExchangeEnd::Stopped);
+  EXPECT_EQ(result.attempts, 1);
 }
 
 TEST_F(ConfigProtocolTest, AnAcknowledgementWaitAloneThrowsNothingAway) {

@@ -58,6 +58,16 @@ class ScriptedChannel : public ByteChannel {
     return m_stopAfterWrites && Writes().size() >= *m_stopAfterWrites;
   }
 
+  // What the port says of itself from the `writes`-th request on: a device
+  // gone, or a port that does not take the request.
+  void SetStateAfterWrites(PortState state, std::size_t writes) {
+    m_state = state;
+    m_stateAfterWrites = writes;
+  }
+  PortState State() const override {
+    return Writes().size() >= m_stateAfterWrites ? m_state : PortState::Working;
+  }
+
   const std::vector<Call>& Calls() const { return m_calls; }
   // For each discard, how many calls came before it.
   const std::vector<std::size_t>& DiscardsAt() const { return m_discardsAt; }
@@ -76,6 +86,8 @@ class ScriptedChannel : public ByteChannel {
   std::vector<Call> m_calls;
   std::vector<std::size_t> m_discardsAt;
   std::optional<std::size_t> m_stopAfterWrites;
+  PortState m_state = PortState::Working;
+  std::size_t m_stateAfterWrites = 0;
 };
 
 }  // namespace corvane::test

@@ -124,7 +124,13 @@ TEST_F(CliBatchTest, EveryPortRunsAtOnceAndReadPrintsItsSectionsInPortOrder) {
   for (const SimProcess* sim : sims) lines.push_back(sim->PtyPath() + ": reading...");
   lines.push_back("Summary:");
   for (const SimProcess* sim : sims) lines.push_back("  " + sim->PtyPath() + ": ok");
-  EXPECT_EQ(Lines(r.err), lines);
+  // An answer as late as the read's time-out may come only at the second
+  // attempt, which the summary notes below the port; the order is the point.
+  std::vector<std::string> said = Lines(r.err);
+  std::erase_if(said, [](const std::string& line) {
+    return line.rfind("    ", 0) == 0 && line.find(" answered only at attempt 2 of 4") != line.npos;
+  });
+  EXPECT_EQ(said, lines);
 }
 
 TEST_F(CliBatchTest, JobsCapsHowManyPortsRunAtOnce) {

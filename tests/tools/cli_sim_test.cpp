@@ -88,13 +88,23 @@ TEST_F(CliSimTest, TraceShowsEveryFrameWithItsTime) {
   EXPECT_EQ(received.size(), 33u * 3);
 }
 
+// What the CLI says after its first line when no byte came back from a
+// TORVIK-A's port.
+std::string NoByteLine(const std::string& port) {
+  return port +
+         ": no byte came back in 4 attempts. The model chosen, TORVIK-A, sets the link speed to "
+         "57600 bit/s (TORVIK-A 57600, TORVIK-B 19200): check that it is the converter's model, "
+         "then the cable, and that the adapter is an RS-232 one. --trace shows every byte sent "
+         "and received.\n";
+}
+
 TEST_F(CliSimTest, SilentConverterEndsInCommunicationErrorAfterTheRetries) {
   const std::string port = StartSim({"--silent"});
   const auto start = Clock::now();
   const CliRun r = Cli({"read", "--port", port});
   const double took = Seconds(Clock::now() - start);
   EXPECT_EQ(r.code, kExitCommunication);
-  EXPECT_EQ(r.err, "Communication Error!\n");
+  EXPECT_EQ(r.err, "Communication Error!\n" + NoByteLine(port));
   EXPECT_EQ(r.out, "");
   // four attempts, each waiting 1000 ms for the first byte
   EXPECT_GE(took, 3.8);
@@ -105,7 +115,7 @@ TEST_F(CliSimTest, ProbeAnswersOnlyForTheConvertersModel) {
   const std::string port = StartSim({"--model", "B"});
   const CliRun wrong = Cli({"probe", "--port", port, "--model", "A"});
   EXPECT_EQ(wrong.code, kExitCommunication);
-  EXPECT_EQ(wrong.err, "Device not connected!\n");
+  EXPECT_EQ(wrong.err, "Device not connected!\n" + NoByteLine(port));
   EXPECT_EQ(wrong.out, "");
 
   const CliRun right = Cli({"probe", "--port", port, "--model", "B"});
@@ -115,7 +125,7 @@ TEST_F(CliSimTest, ProbeAnswersOnlyForTheConvertersModel) {
   // --probe guards a read the same way
   const CliRun guarded = Cli({"read", "--probe", "--port", port, "--model", "A"});
   EXPECT_EQ(guarded.code, kExitCommunication);
-  EXPECT_EQ(guarded.err, "Device not connected!\n");
+  EXPECT_EQ(guarded.err, "Device not connected!\n" + NoByteLine(port));
   EXPECT_EQ(guarded.out, "");
 }
 
@@ -135,6 +145,7 @@ TEST_F(CliSimTest, BatchWriteGoesOnPastAFailureAndSumsUp) {
                               "Summary:",
                               "  " + first + ": ok",
                               "  " + silent + ": Communication Error!",
+                              "    " + NoByteLine(silent).substr(0, NoByteLine(silent).size() - 1),
                               "  " + last + ": ok",
                           }));
 

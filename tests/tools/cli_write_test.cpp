@@ -269,9 +269,13 @@ TEST_F(CliSimTest, PatchOnASilentConverterWritesNothingAndSaysWhy) {
   const CliRun r = Cli({"write", "-", "--port", port}, "[CORVANE]\nTranDir=1\n");
   EXPECT_EQ(r.code, kExitCommunication);
   EXPECT_EQ(r.err,
-            "Communication Error!\ncorvane-cli: reading the converter first failed: <stdin> holds "
-            "only some of its fields (--base factory writes them over the factory values without "
-            "reading)\n");
+            "Communication Error!\n" + port +
+                ": no byte came back in 4 attempts. The model chosen, TORVIK-A, sets the link "
+                "speed to 57600 bit/s (TORVIK-A 57600, TORVIK-B 19200): check that it is the "
+                "converter's model, then the cable, and that the adapter is an RS-232 one. --trace "
+                "shows every byte sent and received.\n"
+                "corvane-cli: reading the converter first failed: <stdin> holds only some of its "
+                "fields (--base factory writes them over the factory values without reading)\n");
 }
 
 TEST_F(CliSimTest, VerifyComparesEveryFieldReadBack) {

@@ -185,7 +185,7 @@ TEST_F(SheetTest, ChineseBuildProbesTheConverter) {
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("设备未连接！"));
+  EXPECT_EQ(test::FirstLine(boxes.texts[0]), QStringLiteral("设备未连接！"));
   EXPECT_EQ(boxes.captions[0], QStringLiteral("配置"));
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("连接设备(&C)"));
 
@@ -296,7 +296,7 @@ TEST_F(SheetTest, FailedReadChangesNothingAndStoresNothing) {
 
   QTest::keyClick(&sheet->TranPage(), Qt::Key_Escape);  // Esc runs Read
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(test::FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_EQ(sheet->Config(), before);
   EXPECT_EQ(Field("idEdit").text(), QStringLiteral("00 00 00 42"));
   EXPECT_TRUE(ProfileText().isEmpty());
@@ -335,7 +335,7 @@ TEST_F(SheetTest, UnacknowledgedWriteReportsAnErrorAndStoresNothing) {
   Connect();
   QTest::mouseClick(&sheet->WriteButton(), Qt::LeftButton);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(test::FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   EXPECT_TRUE(ProfileText().isEmpty());
 }
 

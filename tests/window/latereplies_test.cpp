@@ -69,7 +69,11 @@ TEST_P(LateRepliesTest, TheNextExchangeAnswersItsOwnRequest) {
   // the first request. The reply to the second comes after the Read.
   Click(sheet->ReadButton());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  ASSERT_EQ(boxes.texts[0], QStringLiteral("Read Configration Successfully!")) << sim.Stderr();
+  ASSERT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Read Configration Successfully!"))
+      << sim.Stderr();
+  // The box says that the answer came only at the second attempt.
+  EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral(" answered only at attempt 2 of 4")))
+      << boxes.texts[0].toStdString();
   ASSERT_EQ(Requests(kReadRequestTrace), 2) << sim.Stderr();
   ASSERT_TRUE(WaitUntil([&] { return ReplySent(2) && Waiting() >= 33; }, 10s))
       << "no leftover reply waiting: " << Waiting() << "\n"

@@ -248,7 +248,7 @@ TEST_F(PortOwnershipTest, AdapterPulledWhileConnectedAndPluggedBackIn) {
   Click(sheet->ReadButton());
   const auto took = test::Clock::now() - start;
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Communication Error!"));
+  EXPECT_EQ(test::FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
   // Four attempts of up to one second each are its bound; a gone device
   // ends each at once, and nothing spins.
   EXPECT_LT(took, std::chrono::milliseconds(4500));

@@ -123,7 +123,7 @@ TEST_P(UnwrittenChangesTest, AWriteThatFailsKeepsTheWindowOpen) {
   boxes.answers = {Answer::Keep};
   sheet->close();
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0],
+  EXPECT_EQ(FirstLine(boxes.texts[0]),
             Zh() ? QStringLiteral("通信出错！") : QStringLiteral("Communication Error!"));
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_TRUE(sheet->HasUnwrittenChanges());

@@ -116,6 +116,10 @@ inline std::vector<std::string> WriteRequests(const std::string& trace) {
   return frames;
 }
 
+// The first line of a box: the words the window has always said, before
+// the line on what the exchange met.
+inline QString FirstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0); }
+
 inline std::string BlockHex(const ConverterConfig& c) {
   std::string hex;
   for (std::uint8_t b : EncodeParameterBlock(c)) {

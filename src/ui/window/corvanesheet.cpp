@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "accessibility.h"
+#include "bannerstatus.h"
 #include "busywait.h"
 #include "canpage.h"
 #include "closerequestwatcher.h"
@@ -311,7 +312,8 @@ void CCORVANESheet::ShowPageValues() {
 
 void CCORVANESheet::UpdateCommandStates() {
   const bool connected = m_port.IsOpen();
-  m_buttons[0]->setEnabled(connected || m_editingOffline);
+  // Default starts editing without a converter when there is none.
+  m_buttons[0]->setEnabled(true);
   m_buttons[1]->setEnabled(connected);
   m_buttons[2]->setEnabled(connected);
   UpdateBannerStatus();
@@ -363,11 +365,18 @@ void CCORVANESheet::UpdateChangedState() {
 }
 
 void CCORVANESheet::UpdateBannerStatus() {
-  QStringList parts;
-  if (!m_fileName.isEmpty()) parts << QFileInfo(m_fileName).fileName();
-  if (m_editingOffline && !m_port.IsOpen()) parts << tr("no converter connected");
-  if (m_changed) parts << tr("unwritten changes");
-  m_deviceBar->SetBannerStatus(parts.join(QStringLiteral(" – ")));
+  // An exchange under way has the banner for its attempts.
+  if (m_busy) return;
+  BannerFacts facts;
+  facts.connected = m_port.IsOpen();
+  facts.configPort = m_config.ConfigPort;
+  facts.device = QString::fromStdString(m_port.DevicePath());
+  facts.deviceType = m_config.DeviceType;
+  facts.fileName = m_fileName;
+  facts.editingOffline = m_editingOffline;
+  facts.changed = m_changed;
+  facts.openKeys = m_openAction->shortcut().toString(QKeySequence::NativeText);
+  m_deviceBar->SetBannerStatus(BannerStatusText(facts));
 }
 
 void CCORVANESheet::PushUndo(UndoKind kind) {
@@ -517,10 +526,23 @@ ExchangePlace CCORVANESheet::CurrentPlace() const {
   return {WindowPortLabel(m_config.ConfigPort, m_port.DevicePath()), m_config.DeviceType};
 }
 
+void CCORVANESheet::BeginOfflineEditing() {
+  if (m_port.IsOpen() || m_editingOffline) return;
+  // Prepared without a converter: the pages become editable as they
+  // stand, the rules' states following their values.
+  m_editingOffline = true;
+  ++m_trackingPaused;
+  for (ParameterPage* page : Pages()) page->SetPageEnabled(true, ParameterPage::Rules::StatesOnly);
+  --m_trackingPaused;
+}
+
 void CCORVANESheet::OnDefault() {
   if (m_busy) return;
   TakePageValues();
   PushUndo(UndoKind::Default);
+  // Without a converter, Default starts a configuration to save or to
+  // write once connected.
+  BeginOfflineEditing();
   ++m_trackingPaused;
   ApplyFactoryValues(m_config);
   ShowPageValues();
@@ -528,6 +550,7 @@ void CCORVANESheet::OnDefault() {
   m_canPage->ApplyControlRules();
   --m_trackingPaused;
   UpdateChangedState();
+  UpdateCommandStates();
 }
 
 void CCORVANESheet::OnRead() {
@@ -600,15 +623,7 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
   PushUndo(UndoKind::Open);
   m_config = file.config;
   m_fileName = chosen;
-  if (!m_port.IsOpen() && !m_editingOffline) {
-    // Prepared without a converter: the pages become editable as they
-    // stand, the rules' states following the file's values.
-    m_editingOffline = true;
-    ++m_trackingPaused;
-    for (ParameterPage* page : Pages())
-      page->SetPageEnabled(true, ParameterPage::Rules::StatesOnly);
-    --m_trackingPaused;
-  }
+  BeginOfflineEditing();
   UpdateCommandStates();
   ShowPageValues();
   // A pair the file left to the pages follows their preset as well.

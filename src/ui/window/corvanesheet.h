@@ -191,6 +191,9 @@ class CCORVANESheet : public QWidget {
   bool FileCommandsAllowed() const;
   // Asks for a file in the last folder, and remembers the folder chosen.
   QString AskConfigPath(FileChoice choice);
+  // Without a converter, makes the pages editable as they stand (Open and
+  // Default); Read and Write then wait for Connect.
+  void BeginOfflineEditing();
   // Default, Read and Write as the connection and file editing allow.
   void UpdateCommandStates();
   // The pages after a Connect or Disconnect (the device bar's follower).
