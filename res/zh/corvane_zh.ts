@@ -758,8 +758,8 @@
 <context>
     <name>corvane::ExchangeOutcomeAdvice</name>
     <message>
-        <source>Plug it in again and press Connect.</source>
-        <translation>重新插上后按“连接设备”。</translation>
+        <source>%1 Plug it in again and press Connect.</source>
+        <translation>%1重新插上后按“连接设备”。</translation>
     </message>
 </context>
 <context>

@@ -216,6 +216,15 @@ bool CSerialComm::Open(const std::string& name, SerialError* error) {
   return true;
 }
 
+bool CSerialComm::CheckDeviceGone() {
+  if (!IsOpen()) return false;
+  if (m_deviceGone) return true;
+  struct stat node {};
+  if (HungUp(m_fd) || (::stat(m_devicePath.c_str(), &node) != 0 && errno == ENOENT))
+    m_deviceGone = true;
+  return m_deviceGone;
+}
+
 void CSerialComm::KeepLockFresh() {
   m_lock.KeepFresh();
 }

@@ -122,6 +122,14 @@ class CSerialComm : public ByteChannel {
   // reading the replies away) leaves it false. False while closed.
   bool DeviceGone() const { return m_deviceGone; }
 
+  // Looks, without reading or writing a byte, whether the open device has
+  // gone: the kernel reports a hang-up or an error on it, or its device
+  // node has been removed. Sets DeviceGone() when so, and answers it.
+  // Costs one poll and one stat; for a holder that keeps the port open
+  // between exchanges and wants to know at once. Not to be called while
+  // another thread reads or writes.
+  bool CheckDeviceGone();
+
   // The UUCP lock file held while open; empty when none could be taken.
   const std::string& LockFile() const { return m_lock.Path(); }
 

@@ -3,9 +3,11 @@
 // focus back to the window.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <filesystem>
 
 #include "desktoptesting.h"
+#include "exchangeprogress.h"
 #include "lockreaders.h"
 #include "portstate.h"
 #include "tempdir.h"
@@ -47,6 +49,29 @@ TEST_F(RealBoxesTest, InvalidPortBoxSaysWhyOnItsSecondLine) {
                               "device. Is the adapter plugged in?"));
   EXPECT_FALSE(sheet->Port().IsOpen());
   EXPECT_TRUE(sheet->DeviceBar().PortList().isEnabled());
+  EXPECT_TRUE(sheet->DeviceBar().BannerStatus().text().startsWith(QStringLiteral("No converter")))
+      << sheet->DeviceBar().BannerStatus().text().toStdString();
+}
+
+// A Read of a silent converter on the desktop: the banner tells each of the
+// four attempts as it starts, then the box comes.
+TEST_F(RealBoxesTest, TheBannerTellsEachAttemptOfASilentRead) {
+  ASSERT_TRUE(sim.Start({"--silent"})) << sim.Error();
+  qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  OpenActive(Build::English);
+  ASSERT_TRUE(Press(sheet->DeviceBar().ConnectButton()).empty());
+  auto* progress = sheet->findChild<ExchangeProgress*>(QStringLiteral("exchangeProgress"));
+  ASSERT_NE(progress, nullptr);
+  QStringList banner;
+  QObject::connect(progress, &ExchangeProgress::AttemptShown, sheet.get(),
+                   [&] { banner << sheet->DeviceBar().BannerStatus().text(); });
+  const std::vector<AnsweredBoxes::Box> boxes = Press(sheet->ReadButton());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Communication Error!"));
+  EXPECT_EQ(banner, (QStringList{QStringLiteral("Reading from COM1, attempt 1 of 4…"),
+                                 QStringLiteral("Reading from COM1, attempt 2 of 4…"),
+                                 QStringLiteral("Reading from COM1, attempt 3 of 4…"),
+                                 QStringLiteral("Reading from COM1, attempt 4 of 4…")}));
 }
 
 TEST_F(RealBoxesTest, AdapterPulledWhileConnectedThenPluggedBackIn) {
@@ -60,13 +85,22 @@ TEST_F(RealBoxesTest, AdapterPulledWhileConnectedThenPluggedBackIn) {
 
   const auto start = Clock::now();
   ExpectOneBox(Press(sheet->ReadButton()), QStringLiteral("Configration"),
-               QStringLiteral("Communication Error!"));
+               QStringLiteral("Communication Error!\nCOM1 (%1) has gone away: the adapter was "
+                              "unplugged or lost its connection. Plug it in again and press "
+                              "Connect.")
+                   .arg(QString::fromStdString(stableName)));
   EXPECT_LT(Clock::now() - start, 6s);
-  EXPECT_TRUE(sheet->DeviceBar().PortList().toolTip().contains(QStringLiteral("gone")));
 
+  // The window disconnects on its own, with no second box.
   fs::remove(stableName);  // udev's part when the adapter goes
-  ASSERT_TRUE(Press(sheet->DeviceBar().ConnectButton()).empty());
-  EXPECT_FALSE(sheet->Port().IsOpen());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return !sheet->Port().IsOpen();
+      },
+      10s));
+  EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
+  EXPECT_EQ(answered.shown.size(), 1u);
 
   SimProcess replugged;
   ASSERT_TRUE(replugged.Start({})) << replugged.Error();
@@ -75,6 +109,34 @@ TEST_F(RealBoxesTest, AdapterPulledWhileConnectedThenPluggedBackIn) {
   ASSERT_TRUE(sheet->Port().IsOpen());
   ExpectOneBox(Press(sheet->ReadButton()), QStringLiteral("Configration"),
                QStringLiteral("Read Configration Successfully!"));
+}
+
+// An adapter pulled while the window is connected and idle: the window
+// notices without a byte on the line, disconnects and says which device
+// went away in a real box that gets the focus and gives it back.
+TEST_F(RealBoxesTest, AdapterPulledWhileIdleIsSaidInABox) {
+  ASSERT_TRUE(sim.Start({})) << sim.Error();
+  qputenv("CORVANE_COM1", QByteArray::fromStdString(sim.PtyPath()));
+  OpenActive(Build::English);
+  ASSERT_TRUE(Press(sheet->DeviceBar().ConnectButton()).empty());
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  const QString device = QString::fromStdString(sim.PtyPath());
+  EXPECT_EQ(sheet->DeviceBar().BannerStatus().text(),
+            QStringLiteral("Connected to COM1 (%1), TORVIK-A").arg(device));
+
+  sim.Stop();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return !answered.shown.empty();
+      },
+      10s));
+  ExpectOneBox(answered.shown, QStringLiteral("Configration"),
+               QStringLiteral("COM1 (%1) has gone away: the adapter was unplugged or lost its "
+                              "connection. Plug it in again and press Connect.")
+                   .arg(device));
+  EXPECT_FALSE(sheet->Port().IsOpen());
+  EXPECT_TRUE(sheet->DeviceBar().PortList().isEnabled());
 }
 
 // Connected on a real desktop and left alone: the window's event loop keeps

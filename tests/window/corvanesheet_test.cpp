@@ -58,8 +58,13 @@ TEST_F(SheetTest, FirstStartShowsTheFactoryValuesWithEverythingDisabled) {
   EXPECT_EQ(sheet->Tabs().currentIndex(), 0);
   EXPECT_EQ(sheet->DeviceBar().ModelList().currentText(), QStringLiteral("TORVIK-A"));
   EXPECT_EQ(sheet->DeviceBar().PortList().currentText(), QStringLiteral("COM1"));
-  for (QPushButton* b : {&sheet->DefaultButton(), &sheet->ReadButton(), &sheet->WriteButton()})
+  for (QPushButton* b : {&sheet->ReadButton(), &sheet->WriteButton()})
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  // Default starts a configuration without a converter, as the banner says.
+  EXPECT_TRUE(sheet->DefaultButton().isEnabled());
+  EXPECT_EQ(sheet->DeviceBar().BannerStatus().text(),
+            QStringLiteral("No converter: press Connect, or Open (Ctrl+O) or Default to edit "
+                           "without one"));
   EXPECT_EQ(sheet->DefaultButton().text(), QStringLiteral("&Default"));
   EXPECT_FALSE(sheet->TranPage().IsPageEnabled());
   EXPECT_FALSE(sheet->CanPage().IsPageEnabled());

@@ -45,7 +45,10 @@ TEST_P(OfflineEditingTest, AFileOpenedWithoutAConverterMakesThePagesEditable) {
   Open(GetParam());
   ASSERT_FALSE(sheet->Port().IsOpen());
   EXPECT_FALSE(sheet->CanPage().IsPageEnabled());
-  EXPECT_TRUE(Banner().isEmpty()) << Banner().toStdString();
+  EXPECT_EQ(Banner(), Zh() ? QStringLiteral("未连接转换器：请按“连接设备”，或用“打开”（Ctrl+O）或"
+                                            "“默认值”在没有转换器时编辑")
+                           : QStringLiteral("No converter: press Connect, or Open (Ctrl+O) or "
+                                            "Default to edit without one"));
 
   OpenFile(Plant("site.ini", kSiteFile));
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front().toStdString();
@@ -145,8 +148,9 @@ TEST_P(OfflineEditingTest, ConnectKeepsTheValuesAndNothingIsSentUntilWrite) {
   EXPECT_EQ(Requests(kReadRequestTrace), 0);
   EXPECT_EQ(Requests(kWriteRequestTrace), 0);
   EXPECT_FALSE(ProfileBytes().contains("[CORVANE]"));
-  EXPECT_EQ(Banner(), Zh() ? QStringLiteral("site.ini – 有未写入的更改")
-                           : QStringLiteral("site.ini – unwritten changes"));
+  EXPECT_EQ(Banner(), ConnectedBanner(GetParam()) +
+                         (Zh() ? QStringLiteral(" – site.ini – 有未写入的更改")
+                               : QStringLiteral(" – site.ini – unwritten changes")));
 
   Click(sheet->WriteButton());
   ASSERT_EQ(boxes.texts.size(), 1u);
@@ -155,7 +159,7 @@ TEST_P(OfflineEditingTest, ConnectKeepsTheValuesAndNothingIsSentUntilWrite) {
   EXPECT_EQ(writes[0].substr(12, 28 * 3), BlockHex(prepared));
   EXPECT_TRUE(ProfileBytes().contains("CanAcptMaskLeft=7 f0\n")) << ProfileBytes().data();
   EXPECT_TRUE(ProfileBytes().contains("TranSpace=99\n"));
-  EXPECT_EQ(Banner(), QStringLiteral("site.ini"));
+  EXPECT_EQ(Banner(), ConnectedBanner(GetParam()) + QStringLiteral(" – site.ini"));
 
   // Disconnected afterwards, the pages are greyed again.
   Connect();
@@ -174,6 +178,40 @@ TEST_P(OfflineEditingTest, AFailedConnectLeavesThePagesEditable) {
   EXPECT_TRUE(CanField("btr0Edit").isEnabled());
   EXPECT_TRUE(sheet->DefaultButton().isEnabled());
   EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("4F"));
+}
+
+TEST_P(OfflineEditingTest, DefaultWithoutAConverterStartsAConfiguration) {
+  StartConverter({});
+  Open(GetParam());
+  ASSERT_FALSE(sheet->Port().IsOpen());
+  ASSERT_TRUE(sheet->DefaultButton().isEnabled());
+
+  Click(sheet->DefaultButton());
+  for (ParameterPage* page : std::initializer_list<ParameterPage*>{
+           &sheet->TranPage(), &sheet->SerialPage(), &sheet->CanPage()})
+    EXPECT_TRUE(page->IsPageEnabled()) << page->Caption().toStdString();
+  EXPECT_FALSE(sheet->ReadButton().isEnabled());
+  EXPECT_FALSE(sheet->WriteButton().isEnabled());
+  // The factory values, the preset's own pair, ready to edit.
+  EXPECT_EQ(CanField("btr0Edit").text(), QStringLiteral("01"));
+  EXPECT_EQ(Banner(), Zh() ? QStringLiteral("未连接转换器 – 有未写入的更改")
+                           : QStringLiteral("no converter connected – unwritten changes"));
+  CanField("idEdit").setText(QStringLiteral("00 00 01 23"));
+
+  // Saved, the banner names the file and that no converter is connected.
+  const QString saved = dir.filePath(QStringLiteral("files/default.ini"));
+  fileDialogs.answers.push_back(saved);
+  sheet->OnSaveConfig();
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(Banner(), Zh() ? QStringLiteral("default.ini – 未连接转换器")
+                           : QStringLiteral("default.ini – no converter connected"));
+
+  // Connect keeps the edit on the pages; the banner says where.
+  Connect();
+  ASSERT_TRUE(sheet->Port().IsOpen());
+  EXPECT_EQ(CanField("idEdit").text(), QStringLiteral("00 00 01 23"));
+  EXPECT_EQ(Banner(), ConnectedBanner(GetParam()) + QStringLiteral(" – default.ini"));
+  EXPECT_EQ(Requests(kWriteRequestTrace), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, OfflineEditingTest,

@@ -114,7 +114,8 @@ TEST_P(PagesUndoTest, UndoDefaultAndOpenFromTheBannersMenu) {
   fileDialogs.answers.push_back(path);
   sheet->OnOpenConfig();
   EXPECT_EQ(Shown().TranSpace, 9);
-  EXPECT_EQ(sheet->DeviceBar().BannerStatus().text(), QStringLiteral("site.ini"));
+  EXPECT_EQ(sheet->DeviceBar().BannerStatus().text(),
+            ConnectedBanner(GetParam()) + QStringLiteral(" – site.ini"));
 
   // The banner's menu names what it undoes.
   const QList<QAction*> menu = sheet->DeviceBar().Banner().actions();

@@ -40,8 +40,7 @@ class UnwrittenChangesTest : public WindowFixture, public testing::WithParamInte
 TEST_P(UnwrittenChangesTest, TheBannerFollowsThePages) {
   ConnectAndRead();
   EXPECT_FALSE(sheet->HasUnwrittenChanges());
-  EXPECT_TRUE(Banner().isEmpty()) << Banner().toStdString();
-  EXPECT_TRUE(sheet->DeviceBar().BannerStatus().isHidden());
+  EXPECT_EQ(Banner(), ConnectedBanner(GetParam()));
 
   const QString id = Id().text();
   Id().setText(QStringLiteral("00 00 00 42"));
@@ -148,7 +147,8 @@ TEST_P(UnwrittenChangesTest, ClosingWithoutAConverterAsksToSave) {
   Click(sheet->ReadButton());
   Connect();  // disconnected again, the pages greyed with the values read
   ASSERT_FALSE(sheet->Port().IsOpen());
-  Click(sheet->DefaultButton());  // disabled: nothing
+  // Default would start a configuration without a converter; not pressed.
+  EXPECT_TRUE(sheet->DefaultButton().isEnabled());
   EXPECT_FALSE(sheet->HasUnwrittenChanges());
 
   const QString site = dir.filePath(QStringLiteral("site.ini"));

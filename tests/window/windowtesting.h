@@ -201,6 +201,14 @@ class WindowFixture : public testing::Test {
     ASSERT_EQ(file.write(contents), contents.size());
   }
 
+  // The banner's words for a window connected to the simulator as COM1
+  // with TORVIK-A chosen.
+  QString ConnectedBanner(Build build) const {
+    const QString device = QString::fromStdString(sim.PtyPath());
+    return build == Build::Chinese ? QStringLiteral("已连接 COM1（%1），TORVIK-A").arg(device)
+                                   : QStringLiteral("Connected to COM1 (%1), TORVIK-A").arg(device);
+  }
+
   // How many frames of one kind the simulator has received.
   int Requests(const std::string& frame) const { return CountInTrace(sim.Stderr(), frame); }
 

@@ -42,6 +42,7 @@
 #else
 #include "openfailuretext.h"
 #include "portdevicemenu.h"
+#include "porthangupwatcher.h"
 #include "portmapstore.h"
 #include "portmapwatcher.h"
 #include "porttooltip.h"
@@ -162,6 +163,10 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
     if (!m_busy) m_port.KeepLockFresh();
   });
   lockRefresh->start(kLockCheckInterval);
+  m_hangUpWatcher = new PortHangUpWatcher(
+      {[this] { return m_port.IsOpen() && !m_busy && m_commandDepth == 0; },
+       [this] { return m_port.CheckDeviceGone(); }, [this](bool said) { OnPortGone(said); }},
+      this);
 #endif
 
   InitDialog();
@@ -515,6 +520,10 @@ ExchangeResult CCORVANESheet::RunExchange(
     result.end = ExchangeEnd::PortRefused;
   }
   m_busy = false;
+#ifndef _WIN32
+  // The result box says it; the window then disconnects without another.
+  if (result.end == ExchangeEnd::DeviceGone) m_hangUpWatcher->NoteSaid();
+#endif
   // Attempts still queued for the banner are past; its status comes back.
   QCoreApplication::removePostedEvents(m_progress);
   UpdateBannerStatus();
@@ -688,6 +697,16 @@ void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) 
     m_deviceMenu->FollowMapChange();
     if (m_commandDepth == 0) m_deviceBar->RefreshPortToolTips();
   });
+}
+
+void CCORVANESheet::OnPortGone(bool said) {
+  const ExchangePlace place = CurrentPlace();
+  // The device bar's own disconnect: the port closed, lists unlocked,
+  // pages and buttons as without a converter; the values stay.
+  m_deviceBar->OnConnect();
+  if (said) return;
+  const CommandScope command(*this);
+  Message(ExchangeOutcomeLine({ExchangeKind::Read, ExchangeEnd::DeviceGone, 0}, place));
 }
 
 #endif

@@ -37,6 +37,7 @@ class CCanPage;
 class CSerialPage;
 class CTranPage;
 class PortDeviceMenu;
+class PortHangUpWatcher;
 class PortMapStore;
 class PortMapWatcher;
 class MessageBoxes;
@@ -279,6 +280,12 @@ class CCORVANESheet : public QWidget {
   bool m_closeWaiting = false;
   std::unique_ptr<CloseRequestWatcher> m_closeWatcher;
   ExchangeProgress* m_progress = nullptr;
+#ifndef _WIN32
+  PortHangUpWatcher* m_hangUpWatcher = nullptr;
+  // The device of the open port has gone: disconnects, and says which
+  // device went away unless a result box has just said so.
+  void OnPortGone(bool said);
+#endif
 };
 
 }  // namespace corvane

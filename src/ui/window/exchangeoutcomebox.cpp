@@ -13,9 +13,11 @@ class ExchangeOutcomeAdvice {
   Q_DECLARE_TR_FUNCTIONS(corvane::ExchangeOutcomeAdvice)
 
  public:
-  // What the window offers for a port whose device went away: the window
-  // has closed it, and Connect opens it again.
-  static QString DeviceGone() { return tr("Plug it in again and press Connect."); }
+  // What the window offers after `line` for a port whose device went away:
+  // the window has closed it, and Connect opens it again.
+  static QString DeviceGone(const QString& line) {
+    return tr("%1 Plug it in again and press Connect.").arg(line);
+  }
 };
 
 }  // namespace
@@ -29,9 +31,8 @@ std::string WindowPortLabel(std::int32_t configPort, const std::string& device) 
 QString ExchangeOutcomeLine(const ExchangeResult& result, const ExchangePlace& place) {
   const MessageText text = ExchangeOutcomeText(result, place);
   if (text.Empty()) return {};
-  QString line = Translated(text);
-  if (result.end == ExchangeEnd::DeviceGone)
-    line += QLatin1Char(' ') + ExchangeOutcomeAdvice::DeviceGone();
+  const QString line = Translated(text);
+  if (result.end == ExchangeEnd::DeviceGone) return ExchangeOutcomeAdvice::DeviceGone(line);
   return line;
 }
 
