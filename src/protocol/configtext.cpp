@@ -67,8 +67,12 @@ std::string NearestKey(std::string_view key) {
   std::size_t best = 3;
   // A long run of garbage is no typo of a key.
   constexpr std::size_t kLongestTypo = 32;
+  if (key.size() > kLongestTypo) return {};
   for (const ConfigField& field : kConfigFields) {
-    if (key.size() > kLongestTypo) break;
+    // The distance is at least the difference in length.
+    const std::size_t longer = std::max(key.size(), field.key.size());
+    const std::size_t shorter = std::min(key.size(), field.key.size());
+    if (longer - shorter >= best) continue;
     const std::size_t distance = EditDistance(key, field.key);
     if (distance < best) {
       best = distance;
@@ -144,6 +148,8 @@ class Parser {
     const std::string_view value = line.substr(eq + 1);
     const ConfigField* field = FindConfigField(key);
     if (field == nullptr) {
+      // A file of garbage keys: past the findings shown, a key is only counted.
+      if (LineErrorsFull()) return CountLineError();
       return LineError(
           {lineNumber,
            UnknownKey,
@@ -197,9 +203,16 @@ class Parser {
 
   // A line that cannot be read at all: the record stays the base.
   void LineError(ConfigIssue issue) {
+    const bool full = LineErrorsFull();
+    CountLineError();
+    if (!full) Error(std::move(issue), false);
+  }
+
+  bool LineErrorsFull() const { return m_lineErrors >= kMostLineErrors; }
+
+  void CountLineError() {
     m_result.readable = false;
-    if (++m_lineErrors > kMostLineErrors) return;
-    Error(std::move(issue), false);
+    ++m_lineErrors;
   }
 
   // `readable`: only the form of a value or of the section is wrong.
