@@ -8,6 +8,16 @@
 // a phrase of its own (a MessageText), which is said in the reader's
 // language as well. The texts of a table are marked with CORVANE_TEXT so
 // that the catalogue's extraction tool finds them under their context.
+//
+// A table of one kind of message is a source file in the lowest layer that
+// knows its causes (configissuetexts.cpp, openfailuretexts.cpp): a context
+// of its own ("corvane::OpenFailureText"), and a function from a cause and
+// its values to MessageText, each format written once as
+// CORVANE_TEXT("corvane::OpenFailureText", "%1: permission denied"). The
+// command line prints EnglishText(); the window says Translated()
+// (translatedmessage.h), and the catalogue (res/zh/corvane_zh.ts) holds
+// the translation under the same context and English text. What a front
+// end advises of its own (a menu, a flag) it adds around the message.
 #pragma once
 
 #include <functional>
