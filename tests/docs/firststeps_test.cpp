@@ -11,6 +11,7 @@
 
 #include "childprocess.h"
 #include "docblocks.h"
+#include "exchangeoutcome.h"
 #include "simprocess.h"
 #include "tempdir.h"
 
@@ -25,6 +26,25 @@ TEST(FirstStepsTest, TheReadmeQuickStartLeadsToThePage) {
   const std::size_t quickStart = readme.find("## Quick start");
   ASSERT_NE(quickStart, std::string::npos);
   EXPECT_NE(readme.find("(docs/first-steps.md)", quickStart), std::string::npos);
+}
+
+// The section on a failed Read quotes each line an exchange's outcome adds,
+// in the words the tool says it, for the adapter's COM1.
+TEST(FirstStepsTest, WhenReadFailsQuotesEachOutcomeAsTheToolSaysIt) {
+  const std::string page = ReadFile(CORVANE_SOURCE_DIR "/docs/first-steps.md");
+  const std::size_t section = page.find("\n## When Read fails\n");
+  ASSERT_NE(section, std::string::npos);
+  const ExchangePlace place{std::string("COM1 (") + kAdapterDevice + ")", 0};
+  for (const ExchangeResult& result : std::vector<ExchangeResult>{
+           {ExchangeKind::Read, ExchangeEnd::NoByte, 4},
+           {ExchangeKind::Read, ExchangeEnd::NotTheReply, 4},
+           {ExchangeKind::Read, ExchangeEnd::WrongCheck, 1},
+           {ExchangeKind::Read, ExchangeEnd::DeviceGone, 1},
+           {ExchangeKind::Read, ExchangeEnd::PortRefused, 4},
+           {ExchangeKind::Read, ExchangeEnd::Answered, 2}}) {
+    const std::string line = EnglishText(ExchangeOutcomeText(result, place));
+    EXPECT_NE(page.find("\n" + line + "\n", section), std::string::npos) << line;
+  }
 }
 
 TEST(FirstStepsTest, RunsAsWrittenFromTheAdapterToTheTraceOfARead) {
