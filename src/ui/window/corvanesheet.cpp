@@ -73,6 +73,17 @@ ConverterConfig WithDeviceOf(ConverterConfig values, const ConverterConfig& devi
   return values;
 }
 
+// The device behind the open port, as the result boxes and the banner name
+// it; on Windows the COM name is the device.
+std::string OpenDeviceOf(const CSerialComm& port) {
+#ifdef _WIN32
+  (void)port;
+  return {};
+#else
+  return port.DevicePath();
+#endif
+}
+
 #ifndef _WIN32
 // How often the held port's lock file is looked at while the window is
 // connected; the channel renews its time stamp when it is due.
@@ -375,7 +386,7 @@ void CCORVANESheet::UpdateBannerStatus() {
   BannerFacts facts;
   facts.connected = m_port.IsOpen();
   facts.configPort = m_config.ConfigPort;
-  facts.device = QString::fromStdString(m_port.DevicePath());
+  facts.device = QString::fromStdString(OpenDeviceOf(m_port));
   facts.deviceType = m_config.DeviceType;
   facts.fileName = m_fileName;
   facts.editingOffline = m_editingOffline;
@@ -489,7 +500,7 @@ bool CCORVANESheet::OnConnectDevice(std::int32_t deviceType, std::int32_t portIn
     } else if (const ExchangeResult probed = RunExchange(
                    [deviceType](ConfigProtocol& p) { return p.ProbeDevice(deviceType); });
                !probed) {
-      const ExchangePlace place{WindowPortLabel(portIndex, m_port.DevicePath()), deviceType};
+      const ExchangePlace place{WindowPortLabel(portIndex, OpenDeviceOf(m_port)), deviceType};
       ClosePort();
       Message(ExchangeBoxText(tr("Device not connected!"), probed, place));
     } else {
@@ -532,7 +543,7 @@ ExchangeResult CCORVANESheet::RunExchange(
 }
 
 ExchangePlace CCORVANESheet::CurrentPlace() const {
-  return {WindowPortLabel(m_config.ConfigPort, m_port.DevicePath()), m_config.DeviceType};
+  return {WindowPortLabel(m_config.ConfigPort, OpenDeviceOf(m_port)), m_config.DeviceType};
 }
 
 void CCORVANESheet::BeginOfflineEditing() {
