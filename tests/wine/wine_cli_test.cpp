@@ -173,7 +173,12 @@ TEST_P(WineModelTest, ProbeAnswersOnlyForTheConvertersModel) {
   const WineRun wrong = Wine({"probe", "--port", converter.Com(), "--model", other});
   EXPECT_EQ(wrong.status, kExitCommunication);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "Device not connected!\r\n");
+  // The first line as ever, then the case on the port.
+  EXPECT_EQ(
+      wrong.err.rfind(
+          "Device not connected!\r\n" + converter.Com() + ": no byte came back in 4 attempts. ", 0),
+      0u)
+      << wrong.err;
   // the wrong model's probe is not acknowledged: four attempts
   EXPECT_EQ(converter.Count("rx F7 F8 02 04"), 5);
 }
@@ -185,7 +190,11 @@ TEST_F(WineCliTest, SilentConverterEndsInCommunicationErrorAfterFourAttempts) {
   const WineRun r = Wine({"read", "--port", converter.Com()});
   EXPECT_EQ(r.status, kExitCommunication);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Communication Error!\r\n");
+  EXPECT_EQ(
+      r.err.rfind(
+          "Communication Error!\r\n" + converter.Com() + ": no byte came back in 4 attempts. ", 0),
+      0u)
+      << r.err;
   EXPECT_EQ(converter.Count(kReadRequest), 4);
 }
 
@@ -194,7 +203,11 @@ TEST_F(WineCliTest, BadCheckByteFailsTheReadAtOnce) {
   const WineRun r = Wine({"read", "--port", converter.Com()});
   EXPECT_EQ(r.status, kExitCommunication);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Communication Error!\r\n");
+  EXPECT_EQ(r.err.rfind("Communication Error!\r\n" + converter.Com() +
+                            ": the reply came with a wrong check byte: ",
+                        0),
+            0u)
+      << r.err;
   // no second attempt after a reply with a wrong check byte
   EXPECT_EQ(converter.Count(kReadRequest), 1);
   EXPECT_EQ(converter.Count(kReadReply), 1);
@@ -246,7 +259,13 @@ TEST_F(WineCliTest, BatchWriteGoesOnPastASilentPortFromACrlfFile) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Plain(r.err), silent.Com() + ": writing...\n" + good.Com() +
                               ": writing...\nSummary:\n  " + silent.Com() +
-                              ": Communication Error!\n  " + good.Com() + ": ok\n");
+                              ": Communication Error!\n    " + silent.Com() +
+                              ": no byte came back in 4 attempts. The model chosen, TORVIK-A, "
+                              "sets the link speed to 57600 bit/s (TORVIK-A 57600, TORVIK-B "
+                              "19200): check that it is the converter's model, then the cable, "
+                              "and that the adapter is an RS-232 one. --trace shows every byte "
+                              "sent and received.\n  " +
+                              good.Com() + ": ok\n");
   EXPECT_EQ(silent.Count(kWriteRequest), 4);
   EXPECT_EQ(good.Count(kWriteRequest), 1);
 }
