@@ -74,7 +74,9 @@ bool ConfigFileCommands::Open(const QString& path) {
   }
   m_changes.BaselineFromPages();
   m_window.FileChanged();
-  if (!file.warnings.empty()) Message(WarningsText(chosen, file));
+  // The file was opened, but something in it needs a look: a warning.
+  if (!file.warnings.empty())
+    m_messages.Show(m_caption, WarningsText(chosen, file), MessageIcon::Warning, &m_widget);
   return true;
 }
 

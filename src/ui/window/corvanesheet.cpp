@@ -52,7 +52,8 @@ CCORVANESheet::CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& 
   m_deviceBar->SetConnectHandler(
       [this](std::int32_t device, std::int32_t port) { return OnConnectDevice(device, port); });
   m_portKeeper = std::make_unique<PortKeeper>(m_port, m_config, *m_deviceBar, messages, Caption(),
-                                              std::move(portMap), [this] { return !m_busy; });
+                                              std::move(portMap), [this] { return !m_busy; },
+                                              [this] { return m_commandDepth > 0; });
 
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("pageTabs"));

@@ -28,19 +28,21 @@ class CCORVANEDlg;
 class MessageBoxes;
 class PortDeviceMenu;
 class PortMapStore;
+class PortMapWatcher;
 
 class PortKeeper final : public QObject {
   Q_OBJECT
 
  public:
   // Keeps `port`, the window's channel, over the window's `record`; `bar`
-  // shows the tooltips. `idle` says that no exchange uses the port now.
-  // `portMap` translates COM names (Linux; on Windows COMn is the system's
-  // own port). Boxes go through `messages`, captioned `caption`. Every
-  // reference outlives this object.
+  // shows the tooltips. `idle` says that no exchange uses the port now,
+  // `commandUnderWay` that a command has not ended yet (it refreshes the
+  // tooltips at its end). `portMap` translates COM names (Linux; on Windows
+  // COMn is the system's own port). Boxes go through `messages`, captioned
+  // `caption`. Every reference outlives this object.
   PortKeeper(CSerialComm& port, const ConverterConfig& record, CCORVANEDlg& bar,
              MessageBoxes& messages, QString caption, PortMapLookup portMap,
-             std::function<bool()> idle);
+             std::function<bool()> idle, std::function<bool()> commandUnderWay);
   ~PortKeeper() override;
 
   // The lines below "Invalid serial port!" when the port of `portIndex`
@@ -59,7 +61,8 @@ class PortKeeper final : public QObject {
   // Lets the COM list's context menu point COM names at the serial devices
   // present (found under `roots`) by writing `map`, which outlives the
   // window; the box for a missing device then names the devices and the
-  // menu.
+  // menu. The COM list's tooltips and an open menu follow changes that
+  // other programs make to the map's file.
   void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
   // The COM list's menu once SetPortMapStore has made it, else null.
   PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
@@ -81,7 +84,9 @@ class PortKeeper final : public QObject {
   QString m_caption;
   PortMapLookup m_portMap;
   std::function<bool()> m_idle;
+  std::function<bool()> m_commandUnderWay;
   PortDeviceMenu* m_deviceMenu = nullptr;  // owned by the COM list
+  PortMapWatcher* m_portMapWatcher = nullptr;
   DeviceRoots m_deviceRoots;
 };
 

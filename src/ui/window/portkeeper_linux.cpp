@@ -8,6 +8,8 @@
 #include "devicebar.h"
 #include "openfailuretext.h"
 #include "portdevicemenu.h"
+#include "portmapstore.h"
+#include "portmapwatcher.h"
 #include "portname.h"
 #include "porttooltip.h"
 
@@ -22,14 +24,15 @@ constexpr std::chrono::seconds kLockCheckInterval{5};
 
 PortKeeper::PortKeeper(CSerialComm& port, const ConverterConfig& record, CCORVANEDlg& bar,
                        MessageBoxes& messages, QString caption, PortMapLookup portMap,
-                       std::function<bool()> idle)
+                       std::function<bool()> idle, std::function<bool()> commandUnderWay)
     : m_port(port),
       m_record(record),
       m_bar(bar),
       m_messages(messages),
       m_caption(std::move(caption)),
       m_portMap(std::move(portMap)),
-      m_idle(std::move(idle)) {
+      m_idle(std::move(idle)),
+      m_commandUnderWay(std::move(commandUnderWay)) {
   m_port.SetPortMap(m_portMap);
   m_bar.SetPortToolTipSource([this](int comNumber) { return ToolTipFor(comNumber); });
   // The window stays connected for hours without an exchange; other
@@ -74,6 +77,16 @@ void PortKeeper::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
   m_deviceMenu = new PortDeviceMenu(m_bar.PortList(), map, m_messages, m_caption, m_deviceRoots);
   connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, &m_bar,
           &CCORVANEDlg::RefreshPortToolTips);
+  delete m_portMapWatcher;
+  m_portMapWatcher = nullptr;
+  if (map.Location().empty()) return;
+  // Another program (corvane-cli map) may change the map while the window
+  // is open. A command under way refreshes the tooltips at its end.
+  m_portMapWatcher = new PortMapWatcher(QString::fromStdString(map.Location()), this);
+  connect(m_portMapWatcher, &PortMapWatcher::Changed, this, [this] {
+    m_deviceMenu->FollowMapChange();
+    if (!m_commandUnderWay()) m_bar.RefreshPortToolTips();
+  });
 }
 
 QString PortKeeper::ToolTipFor(int comNumber) const {

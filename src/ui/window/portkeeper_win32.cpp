@@ -10,14 +10,15 @@ namespace corvane {
 
 PortKeeper::PortKeeper(CSerialComm& port, const ConverterConfig& record, CCORVANEDlg& bar,
                        MessageBoxes& messages, QString caption, PortMapLookup portMap,
-                       std::function<bool()> idle)
+                       std::function<bool()> idle, std::function<bool()> commandUnderWay)
     : m_port(port),
       m_record(record),
       m_bar(bar),
       m_messages(messages),
       m_caption(std::move(caption)),
       m_portMap(std::move(portMap)),
-      m_idle(std::move(idle)) {
+      m_idle(std::move(idle)),
+      m_commandUnderWay(std::move(commandUnderWay)) {
   m_bar.SetPortToolTipSource([this](int comNumber) { return ToolTipFor(comNumber); });
 }
 
