@@ -28,9 +28,8 @@ ConfigFileCommands::ConfigFileCommands(QWidget& widget, Window& window, Build bu
       m_caption(std::move(caption)),
       m_openAction(new QAction(tr("&Open configuration…"), &widget)),
       m_saveAction(new QAction(tr("Save configuration &as…"), &widget)),
-      m_ownDialogs(std::make_unique<QtFileDialogs>(build == Build::Chinese
-                                                       ? QtFileDialogs::Kind::QtsOwn
-                                                       : QtFileDialogs::Kind::Desktops)),
+      m_ownDialogs(std::make_unique<QtFileDialogs>(
+          build == Build::Chinese ? QtFileDialogs::Kind::QtsOwn : QtFileDialogs::Kind::Desktops)),
       m_dialogs(m_ownDialogs.get()),
       m_lastFolder(settingsPath) {
   m_openAction->setObjectName(QStringLiteral("openConfigAction"));

@@ -57,9 +57,9 @@ QString PortKeeper::WhyNotOpened(std::int32_t, const std::string& name,
   const ResolvedPort& port = failure.resolved;
   if (m_deviceMenu && port.comNumber > 0 &&
       (failure.cause == OpenFailureCause::Missing || failure.cause == OpenFailureCause::NoUart))
-    text += QLatin1Char('\n') + MissingDeviceAdvice(FindSerialDevices(m_deviceRoots),
-                                                    port.comNumber,
-                                                    port.source == PortSource::Environment);
+    text +=
+        QLatin1Char('\n') + MissingDeviceAdvice(FindSerialDevices(m_deviceRoots), port.comNumber,
+                                                port.source == PortSource::Environment);
   return text;
 }
 
@@ -75,8 +75,7 @@ void PortKeeper::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) {
   delete m_deviceMenu;
   m_deviceRoots = std::move(roots);
   m_deviceMenu = new PortDeviceMenu(m_bar.PortList(), map, m_messages, m_caption, m_deviceRoots);
-  connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, &m_bar,
-          &CCORVANEDlg::RefreshPortToolTips);
+  connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, &m_bar, &CCORVANEDlg::RefreshPortToolTips);
   delete m_portMapWatcher;
   m_portMapWatcher = nullptr;
   if (map.Location().empty()) return;
