@@ -117,10 +117,18 @@ class WineWindowTest : public testing::Test {
     ASSERT_TRUE(Desktop().X().Activate(mainWindow));
   }
 
+  // A window that has just come up under Wine can drop the first key it is
+  // sent; Alt+C is pressed again only once a press has had ample time to
+  // open the port, so a second press never disconnects a slow first one.
   void Connect(const WindowBuild& b) {
-    ASSERT_TRUE(Desktop().X().Key("alt+c"));
-    ASSERT_TRUE(WaitUntil([&] { return Desktop().PortHeld(sim.PtyPath(), sim.Pid()); }, 30s))
-        << window.Output();
+    const auto held = [&] { return Desktop().PortHeld(sim.PtyPath(), sim.Pid()); };
+    bool connected = false;
+    for (int attempt = 0; attempt < 3 && !connected; ++attempt) {
+      ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+      ASSERT_TRUE(Desktop().X().Key("alt+c"));
+      connected = WaitUntil(held, 20s);
+    }
+    ASSERT_TRUE(connected) << window.Output();
     // The Chinese build probes the converter before it counts as connected.
     if (b.build == Build::Chinese) {
       ASSERT_TRUE(WaitUntil([&] { return CountInTrace(sim.Stderr(), "tx F7 F8 02 13") > 0; }, 30s))
