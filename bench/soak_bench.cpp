@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   PortMap portMap(ProfileStore::DefaultPath());
   QtMessageBoxes boxes;
   CCORVANESheet sheet(Build::English, boxes, profile, MakePortMapLookup(portMap));
-  sheet.SetPortMapStore(portMap);
+  sheet.PortKeeping().SetPortMapStore(portMap);
   sheet.show();
   if (!QTest::qWaitForWindowExposed(&sheet)) return 1;
 

@@ -160,18 +160,6 @@
         <translation>写配置成功！</translation>
     </message>
     <message>
-        <source>&amp;Open configuration…</source>
-        <translation>打开配置(&amp;O)…</translation>
-    </message>
-    <message>
-        <source>Save configuration &amp;as…</source>
-        <translation>配置另存为(&amp;A)…</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>撤销(&amp;U)</translation>
-    </message>
-    <message>
         <source>Configuration files: right-click here for Open configuration… (%1) and Save configuration as… (%2), or drop an .ini file on the window, with or without a converter. Undo (%3) brings back the values from before the last Read, Default or Open.</source>
         <translation>配置文件：在此处单击右键可选择“打开配置…”(%1) 和“配置另存为…”(%2)，也可将 .ini 文件拖放到窗口上，连接或未连接转换器均可。“撤销”(%3) 可恢复上一次读配置、默认值或打开之前的参数。</translation>
     </message>
@@ -182,38 +170,6 @@
     <message>
         <source>unwritten changes</source>
         <translation>有未写入的更改</translation>
-    </message>
-    <message>
-        <source>&amp;Undo Read</source>
-        <translation>撤销读配置(&amp;U)</translation>
-    </message>
-    <message>
-        <source>&amp;Undo Default</source>
-        <translation>撤销默认值(&amp;U)</translation>
-    </message>
-    <message>
-        <source>&amp;Undo Open</source>
-        <translation>撤销打开(&amp;U)</translation>
-    </message>
-    <message>
-        <source>The values on the pages have not been written to the converter. Write them before closing?</source>
-        <translation>页面上的参数尚未写入转换器。关闭前写入吗？</translation>
-    </message>
-    <message>
-        <source>The values on the pages have not been written to a converter or saved to a file. Save them before closing?</source>
-        <translation>页面上的参数尚未写入转换器，也未保存到文件。关闭前保存吗？</translation>
-    </message>
-    <message>
-        <source>&amp;Save…</source>
-        <translation>保存(&amp;S)…</translation>
-    </message>
-    <message>
-        <source>&amp;Discard</source>
-        <translation>放弃(&amp;D)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
     </message>
     <message>
         <source>Pages</source>
@@ -437,6 +393,44 @@
     <message>
         <source>characters</source>
         <translation>个字符的时间</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::CloseQuestion</name>
+    <message>
+        <source>The values on the pages have not been written to the converter. Write them before closing?</source>
+        <translation>页面上的参数尚未写入转换器。关闭前写入吗？</translation>
+    </message>
+    <message>
+        <source>The values on the pages have not been written to a converter or saved to a file. Save them before closing?</source>
+        <translation>页面上的参数尚未写入转换器，也未保存到文件。关闭前保存吗？</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>写配置(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <translation>保存(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>放弃(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::ConfigFileCommands</name>
+    <message>
+        <source>&amp;Open configuration…</source>
+        <translation>打开配置(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Save configuration &amp;as…</source>
+        <translation>配置另存为(&amp;A)…</translation>
     </message>
 </context>
 <context>
@@ -980,6 +974,25 @@
     <message>
         <source>The device model is not one of the list: choose TORVIK-A or TORVIK-B.</source>
         <translation>设备型号不在列表中：请选择 TORVIK-A 或 TORVIK-B。</translation>
+    </message>
+</context>
+<context>
+    <name>corvane::PagesUndo</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Read</source>
+        <translation>撤销读配置(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Default</source>
+        <translation>撤销默认值(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Open</source>
+        <translation>撤销打开(&amp;U)</translation>
     </message>
 </context>
 <context>

@@ -143,7 +143,7 @@ TEST_F(DayOfWorkTest, UseDeviceFromTheComListsMenu) {
       devices.Link("dev/serial/by-id/usb-Test_Adapter_A1-if00-port0", "../../ttyUSB0");
   ASSERT_TRUE(portMap.Set(1, devices / "dev/ttyUSB5"));  // an adapter since unplugged
   OpenActive(Build::English, /*withPortMap=*/true);
-  sheet->SetPortMapStore(portMap, roots);
+  sheet->PortKeeping().SetPortMapStore(portMap, roots);
 
   ClickOn(sheet->DeviceBar().ConnectButton());
   ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 1; })) << "no box";

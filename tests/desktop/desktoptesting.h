@@ -165,10 +165,7 @@ class DesktopWindowTest : public WindowFixture {
   // Opens the window of `build` connected, by a real click, to a converter
   // whose values are not the factory's, and reads them once.
   void ConnectAndRead(Build build = Build::English) {
-    ConverterConfig converter = FactoryConfig(build);
-    converter.SerialBaudrate = 9;
-    converter.CanID = "00 00 01 23";
-    StartConverter({"--model", "A", "--block", BlockHex(converter)});
+    StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory(build))});
     OpenActive(build);
     ClickOn(sheet->DeviceBar().ConnectButton());
     ASSERT_TRUE(WaitFor([&] { return sheet->Port().IsOpen(); }));

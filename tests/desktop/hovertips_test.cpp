@@ -72,7 +72,7 @@ TEST_P(HoverTipsTest, TheComListNamesTheDeviceCorvaneCliMapJustGaveIt) {
   ASSERT_TRUE(sim.Start({"--model", "A"})) << sim.Error();
   qunsetenv("CORVANE_COM1");
   OpenActive(GetParam(), /*withPortMap=*/true);
-  sheet->SetPortMapStore(portMap);
+  sheet->PortKeeping().SetPortMapStore(portMap);
   QComboBox& list = sheet->DeviceBar().PortList();
   list.setCurrentIndex(0);
 

@@ -26,7 +26,7 @@ class RealBoxesTest : public DesktopWindowTest {
   std::vector<AnsweredBoxes::Box> Press(QPushButton& button) {
     const auto before = static_cast<std::ptrdiff_t>(answered.shown.size());
     Click(button);
-    QTest::qWait(50);
+    EXPECT_TRUE(RunQueuedWork());  // what the command left queued
     return {answered.shown.begin() + before, answered.shown.end()};
   }
 

@@ -231,7 +231,7 @@ TEST_F(BusyWindowTest, ClickDuringAReadWaitsForItsEnd) {
   EXPECT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Communication Error!"));
 
   // Back in the event loop the click is handled: the write runs.
-  QTest::qWait(300);
+  EXPECT_TRUE(WaitUntil([&] { return boxes.texts.size() >= 2; }, 10s, [] { QTest::qWait(10); }));
   EXPECT_EQ(writeClicks, 1);
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[1], QStringLiteral("Write Configration Successfully!"));
@@ -256,6 +256,8 @@ TEST_F(BusyWindowTest, ButtonsPressedProgrammaticallyDuringAReadDoNothing) {
   });
 
   Click(sheet->ReadButton());
+  // A while for a press still queued to act: what it must not do is what
+  // the checks below look for, so this wait is part of the measure.
   QTest::qWait(100);
 
   ASSERT_EQ(boxes.texts.size(), 1u);
@@ -293,6 +295,8 @@ TEST_F(BusyWindowTest, FileCommandsDuringAReadDoNothing) {
   });
 
   Click(sheet->ReadButton());
+  // A while for a press still queued to act: what it must not do is what
+  // the checks below look for, so this wait is part of the measure.
   QTest::qWait(100);
 
   EXPECT_FALSE(dragTaken);
@@ -337,7 +341,7 @@ TEST_P(StopDuringAnExchangeTest, SendsNoFurtherRequest) {
   ASSERT_TRUE(found);
   Open(c.build);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
-  sheet->SetStopFd(m_stop[0]);
+  sheet->PortKeeping().SetStopFd(m_stop[0]);
   if (std::string_view(c.command) != "connect") {
     Connect();
     ASSERT_TRUE(sheet->Port().IsOpen());

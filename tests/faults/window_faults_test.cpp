@@ -69,7 +69,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
   const WindowFault& f = GetParam();
   std::vector<std::string> args = f.simArgs;
   // The converter holds values unlike the stored ones in every group.
-  args.insert(args.end(), {"--block", BlockHex(SimulatedConverterValues())});
+  args.insert(args.end(), {"--block", BlockHex(RecordUnlikeFactory())});
   StartConverter(args);
   ASSERT_TRUE(profile.SaveProfile(StoredValues()));
   const QByteArray storedBefore = ProfileBytes();
@@ -86,7 +86,14 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
     Click(sheet->WriteButton());
     ASSERT_EQ(boxes.texts.size(), 1u);
     ASSERT_EQ(FirstLine(boxes.texts[0]), QStringLiteral("Write Configration Successfully!"));
-    QTest::qWait(800);
+    // Every request the converter took has had its reply sent, the late
+    // one included.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::string trace = sim.Stderr();
+          return CountInTrace(trace, " for #") >= CountInTrace(trace, ") #");
+        },
+        5s, [] { QTest::qWait(10); }));
     boxes.texts.clear();
   }
   const bool read = f.command != Command::Write;
@@ -112,7 +119,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
   } else if (read) {
     // What the converter held: after the write, what the window sent it.
     const ConverterConfig held =
-        f.command == Command::ReadAfterLateWrite ? shownBefore : SimulatedConverterValues();
+        f.command == Command::ReadAfterLateWrite ? shownBefore : RecordUnlikeFactory();
     const ConverterConfig shown = Shown();
     EXPECT_EQ(shown.SerialBaudrate, held.SerialBaudrate);
     EXPECT_EQ(shown.CanBTR0, held.CanBTR0);
@@ -131,7 +138,7 @@ TEST_P(WindowFaultTest, EndsInItsResultAndLeavesTheWindowUsable) {
 
   // A healthy converter on COM1 now: connect and read as usual.
   sim.Stop();
-  StartConverter({"--block", BlockHex(SimulatedConverterValues())});
+  StartConverter({"--block", BlockHex(RecordUnlikeFactory())});
   boxes.texts.clear();
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen()) << (boxes.texts.empty() ? "" : boxes.texts[0].toStdString());

@@ -34,7 +34,7 @@ class ConfigFileTest : public WindowFixture {
  protected:
   // Connected to the converter above, its values read onto the pages.
   void OpenRead(Build build = Build::English) {
-    StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+    StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory())});
     Open(build);
     Connect();
     ASSERT_TRUE(sheet->Port().IsOpen());
@@ -93,7 +93,7 @@ class ConfigFileTest : public WindowFixture {
     QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    QTest::qWait(50);  // the file opens once the drop has ended
+    EXPECT_TRUE(RunQueuedWork());  // the file opens once the drop has ended
     return true;
   }
 
@@ -558,7 +558,7 @@ TEST_F(ConfigFileTest, AFifoOrADeviceIsRefusedWithoutWaitingAndNeverReplaced) {
 // opens wherever on the window it lands; other drags are left to the
 // controls.
 TEST_F(ConfigFileTest, CommandsAndDropsRunWithOrWithoutAConverter) {
-  StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+  StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory())});
   Open(Build::English);
   const QString path = Plant(QStringLiteral("drop.ini"), "[CORVANE]\nSerialParity=2\n");
   const QUrl url = QUrl::fromLocalFile(path);

@@ -39,7 +39,7 @@ namespace {
 using test::BlockHex;
 using test::Child;
 using test::DescriptorOf;
-using test::SimulatedConverterValues;
+using test::RecordUnlikeFactory;
 
 class SheetTest : public test::WindowFixture {
  protected:
@@ -203,7 +203,7 @@ TEST_F(SheetTest, ChineseBuildProbesTheConverter) {
 }
 
 TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
-  const ConverterConfig converter = SimulatedConverterValues();
+  const ConverterConfig converter = RecordUnlikeFactory();
   StartConverter({"--block", BlockHex(converter)});
   Open(Build::English);
   Connect();
@@ -237,7 +237,7 @@ TEST_F(SheetTest, ReadShowsAndStoresTheConverterValuesBeforeItsBox) {
 TEST_P(SheetByBuild, PagesFollowTheValuesTheyShow) {
   const Build build = GetParam();
   PlantProfile("[CORVANE]\nCanFiterMode=0\nCanBaudrate=0\nCanBTR0=4f\nTranMode=2\n");
-  ConverterConfig converter = SimulatedConverterValues();
+  ConverterConfig converter = RecordUnlikeFactory();
   converter.CanBaudrate = 8;  // a preset, with registers not its own
   converter.CanFiterMode = 0;
   converter.CanAcptCodeLeft = "12 34";
@@ -365,7 +365,7 @@ TEST_P(SheetByBuild, DefaultSetsThePresetAndTheMaskRuleOfEachBuild) {
 }
 
 TEST_F(SheetTest, RestartShowsTheLastReadNotTheDefault) {
-  StartConverter({"--block", BlockHex(SimulatedConverterValues())});
+  StartConverter({"--block", BlockHex(RecordUnlikeFactory())});
   Open(Build::English);
   Connect();
   QTest::mouseClick(&sheet->ReadButton(), Qt::LeftButton);

@@ -35,7 +35,7 @@ class DeviceChoiceTest : public test::WindowFixture, public testing::WithParamIn
     board = devices.Link("dev/ttyS0", "/dev/null");
     devices.Write("sys/ttyS0/type", "4\n");
     Open(GetParam(), /*withPortMap=*/true);
-    sheet->SetPortMapStore(portMap, roots);
+    sheet->PortKeeping().SetPortMapStore(portMap, roots);
   }
 
   // The "Use device" submenu of the menu for COMn, and its entries' texts.
@@ -46,7 +46,7 @@ class DeviceChoiceTest : public test::WindowFixture, public testing::WithParamIn
   };
   UseMenu MenuFor(int comNumber) {
     UseMenu m;
-    m.menu = sheet->DeviceMenu()->Make(comNumber);
+    m.menu = sheet->PortKeeping().DeviceMenu()->Make(comNumber);
     m.use = m.menu->findChild<QMenu*>(QStringLiteral("useDeviceMenu"));
     if (m.use)
       for (QAction* a : m.use->actions()) m.texts << a->text();
@@ -158,7 +158,7 @@ TEST_P(DeviceChoiceTest, AMapThatCannotBeWrittenOrIsOverriddenIsSaidInABox) {
   boxes.texts.clear();
   const std::string blocked = devices.Write("blocked", "");
   const PortMap unwritable(QString::fromStdString(blocked + "/CORVANE.conf"));
-  sheet->SetPortMapStore(unwritable, roots);
+  sheet->PortKeeping().SetPortMapStore(unwritable, roots);
   m = MenuFor(4);
   Entry(m, adapter)->trigger();
   ASSERT_EQ(boxes.texts.size(), 1u);
@@ -166,7 +166,7 @@ TEST_P(DeviceChoiceTest, AMapThatCannotBeWrittenOrIsOverriddenIsSaidInABox) {
             (English() ? QStringLiteral("Cannot update %1.") : QStringLiteral("无法更新 %1。"))
                 .arg(QString::fromStdString(blocked + "/CORVANE.conf")));
   EXPECT_EQ(boxes.captions[0], English() ? QStringLiteral("Configration") : QStringLiteral("配置"));
-  sheet->SetPortMapStore(portMap, roots);  // the map outlives the window again
+  sheet->PortKeeping().SetPortMapStore(portMap, roots);  // the map outlives the window again
 }
 
 TEST_P(DeviceChoiceTest, TheMissingDeviceBoxNamesTheDevicesPresentAndTheMenu) {
@@ -193,7 +193,7 @@ TEST_P(DeviceChoiceTest, TheMissingDeviceBoxNamesTheDevicesPresentAndTheMenu) {
 
   // No device at all.
   boxes.texts.clear();
-  sheet->SetPortMapStore(
+  sheet->PortKeeping().SetPortMapStore(
       portMap, DeviceRoots{devices / "none", devices / "none", devices / "none", devices / "none"});
   Connect();
   ASSERT_EQ(boxes.texts.size(), 1u);

@@ -73,9 +73,8 @@ class DialogKeyScenarios : public Level {
   // Opens the window connected to a converter whose values differ from the
   // factory's, and reads them once, so that a Default would show.
   void OpenConnectedAndRead(Build build) {
-    ConverterConfig converter = FactoryConfig(build);
-    converter.SerialBaudrate = 9;
-    converter.CanID = "00 00 01 23";
+    ConverterConfig converter = RecordUnlikeFactory(build);
+    converter.SerialParity = 0;  // the key checks below expect the first parity
     this->StartConverter({"--model", "A", "--block", BlockHex(converter)});
     OpenActive(build);
     ConnectByClick();

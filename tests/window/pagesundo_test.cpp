@@ -61,7 +61,7 @@ class PagesUndoTest : public WindowFixture, public testing::WithParamInterface<B
 // enabling (the pages' rules do not run on a Read); Undo brings back the
 // values and exactly those states.
 TEST_P(PagesUndoTest, UndoReadBringsBackValuesAndStates) {
-  ConverterConfig converter = SimulatedConverterValues();
+  ConverterConfig converter = RecordUnlikeFactory();
   converter.CanFiterMode = 0;
   converter.CanAcptMaskLeft = "00 0F";
   ConnectTo(converter);

@@ -13,7 +13,7 @@ namespace {
 class UnwrittenChangesTest : public WindowFixture, public testing::WithParamInterface<Build> {
  protected:
   void ConnectAndRead() {
-    StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+    StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory())});
     Open(GetParam());
     Connect();
     ASSERT_TRUE(sheet->Port().IsOpen());
@@ -141,7 +141,7 @@ TEST_P(UnwrittenChangesTest, DiscardClosesWithoutStoringAnything) {
 }
 
 TEST_P(UnwrittenChangesTest, ClosingWithoutAConverterAsksToSave) {
-  StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+  StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory())});
   Open(GetParam());
   Connect();
   Click(sheet->ReadButton());
@@ -186,7 +186,7 @@ TEST_P(UnwrittenChangesTest, ClosingWithoutAConverterAsksToSave) {
 // written, opened or saved: undoing the session's first Read brings back
 // the start-up values, which the converter does not hold.
 TEST_P(UnwrittenChangesTest, UndoKeepsTheMarkTrue) {
-  StartConverter({"--model", "A", "--block", BlockHex(SimulatedConverterValues())});
+  StartConverter({"--model", "A", "--block", BlockHex(RecordUnlikeFactory())});
   Open(GetParam());
   Connect();
   ASSERT_TRUE(sheet->Port().IsOpen());

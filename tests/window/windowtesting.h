@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <chrono>
 #include <deque>
@@ -37,9 +38,11 @@
 #include "parameterblock.h"
 #include "portmap.h"
 #include "profilestore.h"
+#include "recordunlikefactory.h"
 #include "serialpage.h"
 #include "simprocess.h"
 #include "tranpage.h"
+#include "waituntil.h"
 
 namespace corvane::test {
 
@@ -130,21 +133,13 @@ inline std::string BlockHex(const ConverterConfig& c) {
   return hex;
 }
 
-// A converter's values unlike the factory's on every page: a Custom bit
-// rate, extended frames, a mask of its own, Transparent with ID.
-inline ConverterConfig SimulatedConverterValues() {
-  ConverterConfig c = FactoryConfig(Build::English);
-  c.SerialBaudrate = 9;
-  c.SerialParity = 1;
-  c.CanBaudrate = 0;
-  c.CanBTR0 = "4F";
-  c.CanBTR1 = "2E";
-  c.CanFrameType = 1;
-  c.CanID = "00 00 01 23";
-  c.CanAcptMask = "00 00 00 FF";
-  c.TranMode = 1;
-  c.TranSpace = 7;
-  return c;
+// Runs the work the window has queued so far (a zero timer, a queued
+// call): a call queued now comes after it. False when it did not come
+// within the deadline.
+inline bool RunQueuedWork(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+  auto reached = std::make_shared<bool>(false);
+  QTimer::singleShot(0, QCoreApplication::instance(), [reached] { *reached = true; });
+  return WaitUntil([&] { return *reached; }, deadline, [] { QTest::qWait(10); });
 }
 
 // The window of one build over a profile in a fresh directory, COM1 being

@@ -209,9 +209,17 @@ class WineWindowTest : public testing::Test {
     AnswerBox(b, "Return");
   }
 
+  // Alt+F4 can be lost as Alt+C can (see Connect); it is pressed again
+  // while the window is still there after ample time to close.
   void CloseWindow() {
-    ASSERT_TRUE(Desktop().X().Activate(mainWindow));
-    ASSERT_TRUE(Desktop().X().Key("alt+F4"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!Desktop().X().Activate(mainWindow)) break;  // gone: its exit is on its way
+      ASSERT_TRUE(Desktop().X().Key("alt+F4"));
+      if (const std::optional<int> status = window.WaitForExit(15s)) {
+        EXPECT_EQ(*status, 0) << window.Output();
+        return;
+      }
+    }
     EXPECT_EQ(window.WaitForExit(30s), 0) << window.Output();
   }
 

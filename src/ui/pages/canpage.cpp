@@ -154,23 +154,20 @@ void CCanPage::BuildLayout() {
                          this);
 }
 
-bool CCanPage::UpdateData(bool saveAndValidate) {
-  ConverterConfig& c = Config();
-  DataExchange dx = MakeExchange(saveAndValidate);
-  dx.List(*m_baudRateList, c.CanBaudrate);
-  dx.Text(*m_btr0Edit, c.CanBTR0);
-  dx.Text(*m_btr1Edit, c.CanBTR1);
-  dx.List(*m_frameTypeList, c.CanFrameType);
-  dx.List(*m_filterModeList, c.CanFiterMode);
-  dx.Text(*m_idEdit, c.CanID);
-  dx.Text(*m_acptCodeEdit, c.CanAcptCode);
-  dx.Text(*m_acptCodeLeftEdit, c.CanAcptCodeLeft);
-  dx.Text(*m_acptCodeRightEdit, c.CanAcptCodeRight);
-  dx.Text(*m_acptMaskEdit, c.CanAcptMask);
-  dx.Text(*m_acptMaskLeftEdit, c.CanAcptMaskLeft);
-  dx.Text(*m_acptMaskRightEdit, c.CanAcptMaskRight);
-  dx.Check(*m_customMaskCheck, c.CanCustomMask);
-  return dx.Ok();
+void CCanPage::DoDataExchange(DataExchange& dx, ConverterConfig& values) {
+  dx.List(*m_baudRateList, values.CanBaudrate);
+  dx.Text(*m_btr0Edit, values.CanBTR0);
+  dx.Text(*m_btr1Edit, values.CanBTR1);
+  dx.List(*m_frameTypeList, values.CanFrameType);
+  dx.List(*m_filterModeList, values.CanFiterMode);
+  dx.Text(*m_idEdit, values.CanID);
+  dx.Text(*m_acptCodeEdit, values.CanAcptCode);
+  dx.Text(*m_acptCodeLeftEdit, values.CanAcptCodeLeft);
+  dx.Text(*m_acptCodeRightEdit, values.CanAcptCodeRight);
+  dx.Text(*m_acptMaskEdit, values.CanAcptMask);
+  dx.Text(*m_acptMaskLeftEdit, values.CanAcptMaskLeft);
+  dx.Text(*m_acptMaskRightEdit, values.CanAcptMaskRight);
+  dx.Check(*m_customMaskCheck, values.CanCustomMask);
 }
 
 QString CCanPage::TimingSummary(BtrPair pair) {

@@ -23,12 +23,6 @@ class CCanPage : public ParameterPage {
   // writes the preset and the custom-mask state back into `config`).
   CCanPage(ConverterConfig& config, Build build, MessageBoxes& messages, QWidget* parent = nullptr);
 
-  // Order: CanBaudrate, CanBTR0, CanBTR1, CanFrameType, CanFiterMode, CanID,
-  // CanAcptCode, CanAcptCodeLeft, CanAcptCodeRight, CanAcptMask,
-  // CanAcptMaskLeft, CanAcptMaskRight, CanCustomMask. Hidden and disabled
-  // fields take part. Cannot fail.
-  bool UpdateData(bool saveAndValidate) override;
-
   // What the rules do with the mask texts: the custom-mask rule in full
   // (Default, the page's creation), or only the mask fields' enabling (a
   // change of the three lists, the page being enabled on Connect): a mask
@@ -62,6 +56,11 @@ class CCanPage : public ParameterPage {
   void ApplyControlStates() override;
 
  protected:
+  // Order: CanBaudrate, CanBTR0, CanBTR1, CanFrameType, CanFiterMode, CanID,
+  // CanAcptCode, CanAcptCodeLeft, CanAcptCodeRight, CanAcptMask,
+  // CanAcptMaskLeft, CanAcptMaskRight, CanCustomMask. Hidden and disabled
+  // fields take part. Cannot fail.
+  void DoDataExchange(DataExchange& dx, ConverterConfig& values) override;
   void OnEnable(bool enabled, Rules rules) override;
   void OnStatesRestored() override { FollowShownFilterGroup(); }
   // The register fields show any two-digit byte whole (see canpage.cpp).

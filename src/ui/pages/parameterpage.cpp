@@ -31,25 +31,23 @@ void ParameterPage::SetPageEnabled(bool enabled, Rules rules) {
   OnEnable(enabled, rules);
 }
 
-bool ParameterPage::PeekValues() {
-  m_quiet = true;
-  const bool ok = UpdateData(true);
-  m_quiet = false;
-  return ok;
+bool ParameterPage::UpdateData(bool saveAndValidate) {
+  DataExchange dx(saveAndValidate, m_messages, *this);
+  DoDataExchange(dx, m_config);
+  return dx.Ok();
+}
+
+bool ParameterPage::PeekValues(ConverterConfig& into) {
+  DataExchange dx(true, m_messages, *this, DataExchange::Failure::Quiet);
+  DoDataExchange(dx, into);
+  return dx.Ok();
 }
 
 QWidget* ParameterPage::ControlFor(const void* value) {
   DataExchange::Search search{value, nullptr};
-  m_search = &search;
-  UpdateData(false);
-  m_search = nullptr;
+  DataExchange dx(search, m_messages, *this);
+  DoDataExchange(dx, m_config);
   return search.control;
-}
-
-DataExchange ParameterPage::MakeExchange(bool saveAndValidate) {
-  if (m_search != nullptr) return DataExchange(*m_search, m_messages, *this);
-  return DataExchange(saveAndValidate, m_messages, *this,
-                      m_quiet ? DataExchange::Failure::Quiet : DataExchange::Failure::Prompt);
 }
 
 ParameterPage::ControlStates ParameterPage::SaveControlStates() const {

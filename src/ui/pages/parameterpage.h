@@ -31,12 +31,13 @@ class ParameterPage : public QWidget {
   // page's field order. true: controls to values (validating number fields);
   // false: values to controls. Returns false when a number field failed; the
   // values from that field on then keep what they held.
-  virtual bool UpdateData(bool saveAndValidate) = 0;
+  bool UpdateData(bool saveAndValidate);
 
-  // Takes the values from the controls as UpdateData(true) does, but
-  // without the integer prompt or a move of the focus: for looking at what
+  // Takes the values from the controls into the page's group of `into`, as
+  // UpdateData(true) does, but without the integer prompt or a move of the
+  // focus, and leaving the page's own record alone: for looking at what
   // the page shows. False when a number field does not hold a number.
-  bool PeekValues();
+  bool PeekValues(ConverterConfig& into);
 
   // The control the page's exchange binds to `value`, a field of the
   // record the page was built over; null when the page has none for it.
@@ -89,6 +90,10 @@ class ParameterPage : public QWidget {
   ParameterPage(ConverterConfig& config, Build build, MessageBoxes& messages,
                 const QString& caption, QWidget* parent);
 
+  // The page's field order: one call of `dx` per control, each with its
+  // field of `values` (the page's record, or a record to peek into).
+  virtual void DoDataExchange(DataExchange& dx, ConverterConfig& values) = 0;
+
   // Runs after the page's state has been set: grey or enable the value
   // controls and, when enabled, re-apply the rules as `rules` says.
   virtual void OnEnable(bool enabled, Rules rules) = 0;
@@ -98,8 +103,6 @@ class ParameterPage : public QWidget {
 
   ConverterConfig& Config() const { return m_config; }
   MessageBoxes& Messages() const { return m_messages; }
-  // A run of the page's exchange; quiet inside PeekValues.
-  DataExchange MakeExchange(bool saveAndValidate);
   bool Chinese() const { return m_build == Build::Chinese; }
   // The English build's dialog units or the Chinese build's.
   int ByBuild(int english, int chinese) const { return Chinese() ? chinese : english; }
@@ -175,8 +178,6 @@ class ParameterPage : public QWidget {
   MessageBoxes& m_messages;
   QString m_caption;
   bool m_pageEnabled = true;
-  bool m_quiet = false;
-  DataExchange::Search* m_search = nullptr;
   std::vector<Placement> m_placements;
   std::vector<FieldWithArrows> m_fieldsWithArrows;
 };

@@ -71,15 +71,12 @@ void CSerialPage::BuildLayout() {
   }
 }
 
-bool CSerialPage::UpdateData(bool saveAndValidate) {
-  ConverterConfig& c = Config();
-  DataExchange dx = MakeExchange(saveAndValidate);
-  dx.List(*m_baudRateList, c.SerialBaudrate);
-  dx.List(*m_parityList, c.SerialParity);
-  dx.List(*m_dataBitList, c.SerialDataBit);
-  dx.List(*m_stopBitList, c.SerialStopBit);
-  dx.List(*m_flowCtrlList, c.SerialFlowCtrl);
-  return dx.Ok();
+void CSerialPage::DoDataExchange(DataExchange& dx, ConverterConfig& values) {
+  dx.List(*m_baudRateList, values.SerialBaudrate);
+  dx.List(*m_parityList, values.SerialParity);
+  dx.List(*m_dataBitList, values.SerialDataBit);
+  dx.List(*m_stopBitList, values.SerialStopBit);
+  dx.List(*m_flowCtrlList, values.SerialFlowCtrl);
 }
 
 void CSerialPage::OnEnable(bool enabled, Rules) {

@@ -18,11 +18,10 @@ class CSerialPage : public ParameterPage {
   CSerialPage(ConverterConfig& config, Build build, MessageBoxes& messages,
               QWidget* parent = nullptr);
 
+ protected:
   // Order: SerialBaudrate, SerialParity, SerialDataBit, SerialStopBit,
   // SerialFlowCtrl. Cannot fail.
-  bool UpdateData(bool saveAndValidate) override;
-
- protected:
+  void DoDataExchange(DataExchange& dx, ConverterConfig& values) override;
   void OnEnable(bool enabled, Rules rules) override;
 
  private:

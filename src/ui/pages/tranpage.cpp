@@ -88,17 +88,14 @@ void CTranPage::BuildLayout() {
   connect(m_modeList, &QComboBox::activated, this, &CTranPage::ApplyControlRules);
 }
 
-bool CTranPage::UpdateData(bool saveAndValidate) {
-  ConverterConfig& c = Config();
-  DataExchange dx = MakeExchange(saveAndValidate);
-  dx.List(*m_modeList, c.TranMode);
-  dx.List(*m_directionList, c.TranDir);
-  dx.Number(*m_intervalEdit, c.TranSpace);
-  dx.Check(*m_frameIdCheck, c.TranID);
-  dx.Check(*m_frameInfoCheck, c.TranInfo);
-  dx.Number(*m_offsetEdit, c.TranIdBase);
-  dx.Number(*m_lengthEdit, c.TranLength);
-  return dx.Ok();
+void CTranPage::DoDataExchange(DataExchange& dx, ConverterConfig& values) {
+  dx.List(*m_modeList, values.TranMode);
+  dx.List(*m_directionList, values.TranDir);
+  dx.Number(*m_intervalEdit, values.TranSpace);
+  dx.Check(*m_frameIdCheck, values.TranID);
+  dx.Check(*m_frameInfoCheck, values.TranInfo);
+  dx.Number(*m_offsetEdit, values.TranIdBase);
+  dx.Number(*m_lengthEdit, values.TranLength);
 }
 
 void CTranPage::ApplyControlRules() {

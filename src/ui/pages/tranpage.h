@@ -24,12 +24,6 @@ class CTranPage : public ParameterPage {
   CTranPage(ConverterConfig& config, Build build, MessageBoxes& messages,
             QWidget* parent = nullptr);
 
-  // Order: TranMode, TranDir, TranSpace, TranID, TranInfo, TranIdBase,
-  // TranLength. Taking values fails at a number field whose text does not
-  // begin with a number: the integer prompt is shown, the field gets the
-  // focus with its text selected, and it and the later values keep theirs.
-  bool UpdateData(bool saveAndValidate) override;
-
   // Controls to values (a failure there does not stop the rule);
   // ApplyControlStates; values to controls. Runs on a change of the mode
   // list, on enabling and after Default.
@@ -40,6 +34,11 @@ class CTranPage : public ParameterPage {
   void ApplyControlStates() override;
 
  protected:
+  // Order: TranMode, TranDir, TranSpace, TranID, TranInfo, TranIdBase,
+  // TranLength. Taking values fails at a number field whose text does not
+  // begin with a number: the integer prompt is shown, the field gets the
+  // focus with its text selected, and it and the later values keep theirs.
+  void DoDataExchange(DataExchange& dx, ConverterConfig& values) override;
   void OnEnable(bool enabled, Rules rules) override;
 
  private:

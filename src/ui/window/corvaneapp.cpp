@@ -126,8 +126,8 @@ int RunCorvane(int argc, char** argv, Build build) {
 #else
   PortMap portMap(ProfileStore::DefaultPath());
   CCORVANESheet sheet(build, messages, profile, MakePortMapLookup(portMap));
-  sheet.SetStopFd(stopSignals.Fd());
-  sheet.SetPortMapStore(portMap);
+  sheet.PortKeeping().SetStopFd(stopSignals.Fd());
+  sheet.PortKeeping().SetPortMapStore(portMap);
 #endif
   sheet.show();
   ExitAfterFirstShow exitAfterShow;

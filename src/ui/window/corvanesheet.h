@@ -1,27 +1,22 @@
 // The program's main window: the device bar on top, the Conversion, Serial
 // and CAN pages in tabs below it, and the Default, Read and Write buttons.
 // It owns the serial channel and the configuration record that the pages
-// and the device bar edit, and carries out the three commands.
+// and the device bar edit, and carries out the commands; the pages' undo,
+// the unwritten-change mark, the file commands, the close question and the
+// keeping of the open port are classes of their own that it holds.
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
+#include "configfilecommands.h"
 #include "converterconfig.h"
 #include "exchangeoutcome.h"
-#include "filedialogs.h"
-#include "lastfolderstore.h"
-#include "parameterpage.h"
-#ifdef _WIN32
-#include "win32serialcomm.h"
-#else
-#include "deviceroots.h"
-#include "serialcomm.h"
-#endif
+#include "pagesundo.h"
+#include "portkeeper.h"
+#include "sheetpages.h"
 
 class QAction;
 class QPushButton;
@@ -30,20 +25,19 @@ class QTabWidget;
 namespace corvane {
 
 class CCORVANEDlg;
+class CloseQuestion;
 class CloseRequestWatcher;
 class ConfigProtocol;
 class ExchangeProgress;
 class CCanPage;
 class CSerialPage;
 class CTranPage;
-class PortDeviceMenu;
-class PortHangUpWatcher;
-class PortMapStore;
-class PortMapWatcher;
 class MessageBoxes;
+class PortHangUpWatcher;
 class ProfileStore;
+class UnwrittenChanges;
 
-class CCORVANESheet : public QWidget {
+class CCORVANESheet : public QWidget, private ConfigFileCommands::Window {
   Q_OBJECT
 
  public:
@@ -51,13 +45,8 @@ class CCORVANESheet : public QWidget {
   // out, pages and buttons disabled, the profile loaded into the controls.
   // `portMap` is consulted when a COM port name is translated (Linux; on
   // Windows COMn is the system's own port).
-#ifdef _WIN32
-  CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
-                QWidget* parent = nullptr);
-#else
   CCORVANESheet(Build build, MessageBoxes& messages, ProfileStore& profile,
                 PortMapLookup portMap = {}, QWidget* parent = nullptr);
-#endif
   ~CCORVANESheet() override;
 
   // Opens the port of `portIndex` (0: COM1) at the model's link speed, or
@@ -110,33 +99,22 @@ class CCORVANESheet : public QWidget {
   // pages with what was last read, written, opened or saved, as before the
   // Undo: undoing a Read does not make the converter hold the old values.
   void OnUndo();
-  static constexpr int kUndoLevels = 20;
-  QAction& UndoAction() const { return *m_undoAction; }
+  static constexpr int kUndoLevels = PagesUndo::kLevels;
+  QAction& UndoAction() const { return m_undo->Action(); }
 
   // Whether the pages differ from what they held after the last Read,
   // Write, Open or Save (at start-up: from the profile as shown). The
   // banner says so, and closing the window asks first.
-  bool HasUnwrittenChanges() const { return m_changed; }
+  bool HasUnwrittenChanges() const;
   // The dialogs that Open and Save ask with: the real ones until a test
   // gives its own, which must outlive the window.
-  void SetFileDialogs(FileDialogs& dialogs) { m_fileDialogs = &dialogs; }
-#ifndef _WIN32
-  // Lets the COM list's context menu point COM names at the serial devices
-  // present (found under `roots`) by writing `map`, which outlives the
-  // window; the box for a missing device then names the devices and the
-  // menu. The COM list's tooltips and an open menu follow changes that
-  // other programs make to the map's file.
-  void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
-  // A descriptor that becomes readable when the program is asked to stop
-  // (a StopSignals' Fd(), which outlives the window): from then on the
-  // exchange under way sends no further request and ends as failed, and
-  // none sends anything any more.
-  void SetStopFd(int fd) { m_port.SetStopFd(fd); }
-  // The COM list's menu once SetPortMapStore has made it, else null.
-  PortDeviceMenu* DeviceMenu() const { return m_deviceMenu; }
-#endif
-  QAction& OpenAction() const { return *m_openAction; }
-  QAction& SaveAction() const { return *m_saveAction; }
+  void SetFileDialogs(FileDialogs& dialogs) { m_files->SetFileDialogs(dialogs); }
+  QAction& OpenAction() const { return m_files->OpenAction(); }
+  QAction& SaveAction() const { return m_files->SaveAction(); }
+
+  // The keeping of the open port: on Linux the port map the COM list's
+  // menu writes, and the stop signals' descriptor.
+  PortKeeper& PortKeeping() const { return *m_portKeeper; }
 
   // Shows the record's page values in the controls of the Conversion,
   // Serial and CAN pages, then makes each page's enabling and showing
@@ -169,63 +147,43 @@ class CCORVANESheet : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  enum class UndoKind { Read, Default, Open };
-  // What the pages showed before a command that replaced them.
-  struct PagesSnapshot {
-    UndoKind kind;
-    ConverterConfig values;
-    std::array<ParameterPage::ControlStates, 3> states;
-    QString fileName;
-  };
-
   void InitDialog();
   void LayOut();
-  // Conversion, Serial, CAN.
-  std::array<ParameterPage*, 3> Pages() const;
+  SheetPages Pages() const;
   // Takes the values of the three pages; false when a number field failed
   // (its page has shown the integer prompt).
   bool TakePageValues();
-  // The values the pages show, without any prompt; nullopt when a number
-  // field holds no number.
-  std::optional<ConverterConfig> PeekPageValues();
-  void CreateFileCommands();
+  // The window's keys for Undo, Open and Save, and the banner's menu.
+  void AddCommandActions();
   bool FileCommandsAllowed() const;
-  // Asks for a file in the last folder, and remembers the folder chosen.
-  QString AskConfigPath(FileChoice choice);
+  // Default, Read and Write as the connection and file editing allow.
+  void UpdateCommandStates();
   // Without a converter, makes the pages editable as they stand (Open and
   // Default); Read and Write then wait for Connect.
   void BeginOfflineEditing();
-  // Default, Read and Write as the connection and file editing allow.
-  void UpdateCommandStates();
   // The pages after a Connect or Disconnect (the device bar's follower).
   void FollowConnection(bool connected);
   // Write and Save with their outcome, for the close question.
   bool Write();
   bool Save();
-  void PushUndo(UndoKind kind);
-  void UpdateUndoAction();
-  // The pages' values as the new reference for unwritten changes.
-  void SetBaseline(const ConverterConfig& values);
-  void BaselineFromPages();
-  // Compares the pages with the reference; the banner follows.
-  void UpdateChangedState();
   void UpdateBannerStatus();
-  // Asks what to do with unwritten changes before a close; true when the
-  // close may go on.
-  bool ResolveChangesBeforeClose();
   QString Caption() const;
   void Message(const QString& text);
   // Closes the port; an OS failure of the close is shown in a box.
   void ClosePort();
-  // Runs an exchange on a copy of the record off the user-interface thread,
-  // the banner telling each attempt; the copy replaces the record only when
-  // the exchange succeeded.
+  // Runs an exchange on a copy of the record off the user-interface thread;
+  // the copy replaces the record only when the exchange succeeded.
+  // The banner tells each attempt while it runs.
   ExchangeResult RunExchange(const std::function<ExchangeResult(ConfigProtocol&)>& exchange);
   // The open port and the model, as an exchange's result names them.
   ExchangePlace CurrentPlace() const;
-  // The tooltip of COM item n, which for the connected port also tells
-  // whether its device has gone.
-  QString PortToolTipFor(int comNumber) const;
+
+  // What the file commands ask of the window.
+  bool ConverterConnected() const override;
+  void ShowOpenedValues() override;
+  void TakeDeviceShown(ConverterConfig& record) const override;
+  void FileChanged() override;
+
   // A command from its start to the end of its result box, held for its
   // length: a close asked for meanwhile happens once the last one is over.
   class CommandScope {
@@ -242,12 +200,6 @@ class CCORVANESheet : public QWidget {
   Build m_build;
   MessageBoxes& m_messages;
   ProfileStore& m_profile;
-#ifndef _WIN32
-  PortMapLookup m_portMap;
-  PortDeviceMenu* m_deviceMenu = nullptr;
-  PortMapWatcher* m_portMapWatcher = nullptr;
-  DeviceRoots m_deviceRoots;
-#endif
   ConverterConfig m_config;
   CSerialComm m_port;
   CCORVANEDlg* m_deviceBar = nullptr;
@@ -257,24 +209,14 @@ class CCORVANESheet : public QWidget {
   QTabWidget* m_tabs = nullptr;
   // Default, Read, Write.
   std::array<QPushButton*, 3> m_buttons{};
-  QAction* m_openAction = nullptr;
-  QAction* m_saveAction = nullptr;
-  QAction* m_undoAction = nullptr;
-  std::vector<PagesSnapshot> m_undo;
-  // What the pages held after the last Read, Write, Open or Save.
-  ConverterConfig m_baseline;
-  bool m_changed = false;
-  // Change tracking waits while the window itself fills the pages.
-  int m_trackingPaused = 0;
-  // The file the pages were last opened from or saved to; empty after a
-  // Read.
-  QString m_fileName;
+  // Made once the pages are there; gone before the record and the port.
+  std::unique_ptr<PortKeeper> m_portKeeper;
+  std::unique_ptr<PagesUndo> m_undo;
+  std::unique_ptr<UnwrittenChanges> m_changes;
+  std::unique_ptr<ConfigFileCommands> m_files;
+  std::unique_ptr<CloseQuestion> m_closeQuestion;
   // A file opened without a converter made the pages editable.
   bool m_editingOffline = false;
-  bool m_askingBeforeClose = false;
-  std::unique_ptr<FileDialogs> m_ownFileDialogs;
-  FileDialogs* m_fileDialogs = nullptr;
-  LastFolderStore m_lastFolder;
   bool m_busy = false;
   int m_commandDepth = 0;
   bool m_closeWaiting = false;
