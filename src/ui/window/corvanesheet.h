@@ -15,11 +15,9 @@
 #include "filedialogs.h"
 #include "lastfolderstore.h"
 #include "parameterpage.h"
-#ifdef _WIN32
-#include "win32serialcomm.h"
-#else
-#include "deviceroots.h"
 #include "serialcomm.h"
+#ifndef _WIN32
+#include "deviceroots.h"
 #endif
 
 class QAction;
