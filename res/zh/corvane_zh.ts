@@ -338,6 +338,14 @@
         <source>&amp;Flow Ctrl:</source>
         <translation>流控制(&amp;F):</translation>
     </message>
+    <message>
+        <source>Fixed by the converter: the tool neither reads nor writes this setting.</source>
+        <translation>由转换器固定：本工具既不读取也不写入此项设置。</translation>
+    </message>
+    <message>
+        <source>Fixed by the converter: the tool neither reads nor writes this setting. For 2 stop bits, choose &quot;2 stop bits&quot; in the Parity list.</source>
+        <translation>由转换器固定：本工具既不读取也不写入此项设置。如需 2 个停止位，请在“奇偶校验”列表中选择“2停止位”。</translation>
+    </message>
 </context>
 <context>
     <name>corvane::CTranPage</name>
@@ -871,6 +879,10 @@
     <message>
         <source>Use the default device, %1</source>
         <translation>使用默认设备 %1</translation>
+    </message>
+    <message>
+        <source>Use the default device, %1 (%2 overrides it with %3)</source>
+        <translation>使用默认设备 %1（已被 %2 覆盖为 %3）</translation>
     </message>
     <message>
         <source>Cannot update %1.</source>

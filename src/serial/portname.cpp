@@ -28,6 +28,10 @@ std::string ComEnvironmentVariable(int comNumber) {
   return "CORVANE_COM" + std::to_string(comNumber);
 }
 
+std::string DefaultComDevice(int comNumber) {
+  return "/dev/ttyS" + std::to_string(comNumber - 1);
+}
+
 std::optional<std::string> ComFromEnvironment(int comNumber) {
   const char* value = std::getenv(ComEnvironmentVariable(comNumber).c_str());
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -61,7 +65,7 @@ ResolvedPort ResolvePortName(std::string_view name, const PortMapLookup& portMap
     std::optional<std::string> device = portMap(n);
     if (device && !device->empty()) return {std::move(*device), PortSource::PortMap, n};
   }
-  return {"/dev/ttyS" + std::to_string(n - 1), PortSource::Default, n};
+  return {DefaultComDevice(n), PortSource::Default, n};
 }
 
 ResolvedPort ResolveWindowsPortName(std::string_view name) {

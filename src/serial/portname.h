@@ -38,6 +38,10 @@ std::string ComDeviceName(int portIndex);
 // "CORVANE_COMn", the environment variable that points COMn at a device.
 std::string ComEnvironmentVariable(int comNumber);
 
+// The device COMn stands for when neither CORVANE_COMn nor the port map
+// names one: /dev/ttyS(n-1), so COM1 is /dev/ttyS0.
+std::string DefaultComDevice(int comNumber);
+
 // The device CORVANE_COMn names; nullopt when it is unset or empty.
 std::optional<std::string> ComFromEnvironment(int comNumber);
 

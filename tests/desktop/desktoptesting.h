@@ -34,7 +34,7 @@ inline bool WaitFor(const std::function<bool()>& check,
 // The program's real message boxes. Each is answered with a real Return
 // once the window manager has given it the focus, and recorded: caption,
 // text, the text of its button, whether the window manager holds it modal,
-// and the window it belongs to.
+// the window it belongs to and its picture.
 class AnsweredBoxes final : public MessageBoxes {
  public:
   struct Box {
@@ -43,6 +43,7 @@ class AnsweredBoxes final : public MessageBoxes {
     QString button;
     bool modal = false;
     const QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
   };
   std::vector<Box> shown;
 
@@ -56,7 +57,7 @@ class AnsweredBoxes final : public MessageBoxes {
           shown.push_back({box->windowTitle(), box->text(), ok ? ok->text() : QString(),
                            Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
                                               "_NET_WM_STATE_MODAL"),
-                           box->parentWidget()});
+                           box->parentWidget(), box->icon()});
           Desktop().Key("Return");
         });
     m_real.Show(caption, text, icon, parent);

@@ -151,6 +151,25 @@ TEST_P(FileCommandsByBuild, KeysFromAPageControlSaveAndOpenWithRealDialogsAndBox
       WaitFor([&] { return sheet->isActiveWindow() && !QApplication::activeModalWidget(); }));
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(Requests(kWriteRequestTrace), 0);
+  EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+
+  // A file that opens with warnings: the box after it warns, with the
+  // build's caption.
+  const QString doubtful = Plant("doubtful.ini", "[CORVANE]\nTranSpace=300\n");
+  {
+    FileDialogHand hand(doubtful);
+    Keys("ctrl+o");
+    ASSERT_TRUE(WaitFor([&] { return answered.shown.size() == 2; })) << "no warnings box";
+  }
+  const AnsweredBoxes::Box& warnings = answered.shown[1];
+  EXPECT_TRUE(warnings.modal);
+  EXPECT_EQ(warnings.icon, QMessageBox::Warning);
+  EXPECT_EQ(warnings.caption,
+            build == Build::English ? QStringLiteral("Configration") : QStringLiteral("配置"));
+  EXPECT_TRUE(warnings.text.contains(doubtful) && warnings.text.contains("TranSpace=300"))
+      << warnings.text.toStdString();
+  EXPECT_TRUE(
+      WaitFor([&] { return sheet->isActiveWindow() && !QApplication::activeModalWidget(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, FileCommandsByBuild,

@@ -4,13 +4,12 @@
 // device put where the block shows the example device.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "childprocess.h"
+#include "docblocks.h"
 #include "simprocess.h"
 #include "tempdir.h"
 
@@ -20,62 +19,11 @@ namespace {
 // The device the README's comments show the simulator printing.
 constexpr char kExampleDevice[] = "/dev/pts/3";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The lines of the first ```sh block after the heading `heading`.
-std::vector<std::string> ShellBlockAfter(const std::string& readme, const std::string& heading) {
-  std::vector<std::string> lines;
-  std::istringstream in(readme);
-  std::string line;
-  bool underHeading = false;
-  bool inBlock = false;
-  while (std::getline(in, line)) {
-    if (!underHeading) {
-      underHeading = line == heading;
-    } else if (!inBlock) {
-      if (line.rfind("## ", 0) == 0) break;
-      inBlock = line == "```sh";
-    } else {
-      if (line == "```") break;
-      lines.push_back(line);
-    }
-  }
-  return lines;
-}
-
-// A line without its comment ("  # ...") and trailing blanks; empty for a
-// comment line.
-std::string WithoutComment(const std::string& line) {
-  if (line.rfind('#', 0) == 0) return {};
-  std::string command = line;
-  if (const std::size_t hash = command.find(" #"); hash != std::string::npos) command.erase(hash);
-  command.erase(command.find_last_not_of(' ') + 1);
-  return command;
-}
-
-std::vector<std::string> Words(const std::string& command) {
-  std::istringstream in(command);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 // The README's paths are relative to the source folder with the build in
 // build/; the test's build may be elsewhere.
 std::string InBuild(const std::string& command) {
   static const std::regex buildPath(R"((^|\s)build/)");
   return std::regex_replace(command, buildPath, "$1" CORVANE_BINARY_DIR "/");
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
-    text.replace(at, from.size(), to), at += to.size();
-  return text;
 }
 
 struct QuickStart {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "childprocess.h"
 #include "faultcost.h"
 #include "simprocess.h"
+#include "waituntil.h"
 
 extern char** environ;
 
@@ -95,13 +97,17 @@ TEST_P(CliFaultTest, EndsInItsStatusAndTheNextRunWorks) {
     EXPECT_NE(r.out.find("[CORVANE]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TranSpace=2\n"), std::string::npos) << r.out;
   }
-  std::this_thread::sleep_for(200ms);  // the trace shows a request a moment later
+  // The simulator's trace line for a request may come a moment after the
+  // program has ended; one request too many shows as soon as the last does.
+  WaitUntil([&] { return CountInTrace(sim.Stderr(), f.frame) >= f.requests; }, 5s);
+  const bool vanishes = std::ranges::find(f.simArgs, "--vanish-after") != f.simArgs.end();
+  if (vanishes) EXPECT_TRUE(sim.WaitForExit(5s)) << "the converter did not vanish";
   EXPECT_EQ(CountInTrace(sim.Stderr(), f.frame), f.requests) << sim.Stderr().substr(0, 4000);
 
   // The next run on the same converter, while it is there. A vanished
   // converter's terminal is not opened again: its number may already belong
   // to another test's simulator.
-  if (!sim.WaitForExit(0ms)) {
+  if (!vanishes && !sim.WaitForExit(0ms)) {
     const CliRun again = RunCliOn({"read", "--port", sim.PtyPath()});
     if (again.code != kExitOk) {
       // A flood still pouring in may spoil a read: never a hang, never a crash.

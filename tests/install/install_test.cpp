@@ -253,7 +253,9 @@ TEST_F(InstalledTreeTest, ManPagesCarryTheirNameAndVersion) {
                  QRegularExpression::escape(kVersion)),
         QRegularExpression::MultilineOption);
     EXPECT_TRUE(title.match(text).hasMatch()) << text.left(200).toStdString();
-    EXPECT_FALSE(text.contains(QLatin1Char('@'))) << "a placeholder was left unfilled";
+    // A CMake placeholder reads @NAME@; a lone @ is the manual's own text.
+    static const QRegularExpression placeholder(QStringLiteral("@[A-Z_]+@"));
+    EXPECT_FALSE(placeholder.match(text).hasMatch()) << "a placeholder was left unfilled";
   }
 }
 

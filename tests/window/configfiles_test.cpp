@@ -43,6 +43,7 @@ class ConfigFileTest : public WindowFixture {
     ASSERT_EQ(boxes.texts[0], ReadSucceeded(build));
     boxes.texts.clear();
     boxes.captions.clear();
+    boxes.icons.clear();
   }
 
   QString FilePath(const QString& name) const {
@@ -215,6 +216,7 @@ TEST_F(ConfigFileTest, WarningsAreShownWithoutStoppingTheOpen) {
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_TRUE(valuesShownAtBox);
   EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
+  EXPECT_EQ(boxes.icons.back(), MessageIcon::Warning);
   EXPECT_EQ(
       boxes.texts[0],
       QStringLiteral("The pages show the file's values. Check these before you write them:\n") +

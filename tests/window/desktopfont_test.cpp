@@ -13,16 +13,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -35,6 +40,7 @@
 #include "icons.h"
 #include "messageboxes.h"
 #include "numberedit.h"
+#include "parameterpage.h"
 #include "profilestore.h"
 
 namespace corvane::test {
@@ -134,6 +140,137 @@ std::string CheckFit(QWidget& window) {
   return out.str();
 }
 
+// Where a label draws its text: from the left of its contents, at the top,
+// as the pages align their labels.
+QRect TextBox(const QLabel& label) {
+  const QFontMetrics metrics(label.font());
+  const QRect contents = label.contentsRect();
+  return {label.mapToParent(contents.topLeft()),
+          QSize(metrics.horizontalAdvance(Plain(label.text())), metrics.height())};
+}
+
+// The least room between a label's text and a control beside it: a third
+// of the font's average character width, and never under 2 pixels.
+int MinimumGap(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int alphabet = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return std::max(2, alphabet / 52 / 3);
+}
+
+// Every label whose text shares a row with a control, a picture or a rule
+// beside it, with too little room between the two, one line each.
+std::string CheckLabelGaps(QWidget& window) {
+  std::ostringstream out;
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || label->wordWrap() || !label->parentWidget()) continue;
+    const QRect text = TextBox(*label);
+    const int least = MinimumGap(label->font());
+    for (QWidget* other :
+         label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const auto* otherLabel = qobject_cast<QLabel*>(other);
+      if (other == label || (otherLabel && !otherLabel->text().isEmpty())) continue;
+      const QRect box = other->geometry();
+      if (box.bottom() < text.top() || box.top() > text.bottom()) continue;
+      const int gap =
+          box.left() > text.left() ? box.left() - text.right() - 1 : text.left() - box.right() - 1;
+      if (gap < least) {
+        out << "label " << label->objectName().toStdString() << " \""
+            << Plain(label->text()).toStdString() << "\" " << gap << " px from "
+            << other->metaObject()->className() << " " << other->objectName().toStdString()
+            << " (at least " << least << ")\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+// Where a closed list draws its current text's baseline, in its parent:
+// centred in the list's edit field.
+int ListBaseline(const QComboBox& list) {
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.currentText = list.currentText();
+  const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, &list);
+  const QFontMetrics metrics(list.font());
+  return list.y() + field.top() + (field.height() - metrics.height()) / 2 + metrics.ascent();
+}
+
+// Where a line edit draws its text's baseline, in its parent: centred in
+// its text area less the pixel Qt keeps above and below.
+int FieldBaseline(const QLineEdit& field) {
+  const QRect area = TextArea(field).marginsRemoved(field.textMargins()).adjusted(0, 1, 0, -1);
+  const QFontMetrics metrics(field.font());
+  return field.y() + area.top() + (area.height() - metrics.height() + 1) / 2 + metrics.ascent();
+}
+
+// Every label beside a list or an entry field whose text does not stand on
+// the baseline of the nearest one on its row.
+std::string CheckBaselines(QWidget& window) {
+  std::ostringstream out;
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || label->wordWrap() || !label->parentWidget()) continue;
+    const QRect text = TextBox(*label);
+    const QWidget* nearest = nullptr;
+    int nearestBaseline = 0;
+    int distance = std::numeric_limits<int>::max();
+    for (QWidget* other :
+         label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      int baseline = 0;
+      if (const auto* list = qobject_cast<QComboBox*>(other))
+        baseline = ListBaseline(*list);
+      else if (const auto* field = qobject_cast<QLineEdit*>(other))
+        baseline = FieldBaseline(*field);
+      else
+        continue;
+      const QRect box = other->geometry();
+      if (box.bottom() < text.top() || box.top() > text.bottom()) continue;
+      const int apart = std::max(box.left() - text.right(), text.left() - box.right());
+      if (apart < distance) {
+        distance = apart;
+        nearest = other;
+        nearestBaseline = baseline;
+      }
+    }
+    if (!nearest) continue;
+    const int off = text.top() + QFontMetrics(label->font()).ascent() - nearestBaseline;
+    if (std::abs(off) > 1) {
+      out << "label " << label->objectName().toStdString() << " \""
+          << Plain(label->text()).toStdString() << "\" stands " << off
+          << " px below the baseline of " << nearest->objectName().toStdString() << "\n";
+    }
+  }
+  return out.str();
+}
+
+// Every etched rule of the pages that stops short of the page's right
+// margin, which mirrors the left one (the page's icon); the templates end
+// their rules between 7 and 9 dialog units from the edge, 6 from the left.
+std::string CheckRules(CCORVANESheet& sheet) {
+  std::ostringstream out;
+  QTabWidget& tabs = sheet.Tabs();
+  for (int tab = 0; tab < tabs.count(); ++tab) {
+    // A page has the tab's size only while it is on show.
+    tabs.setCurrentIndex(tab);
+    QApplication::processEvents();
+    QWidget* page = tabs.currentWidget();
+    const QLabel* icon = page->findChild<QLabel*>(QStringLiteral("pageIcon"));
+    if (!icon) continue;
+    const int margin = icon->x() * 3 / 2 + 1;
+    for (QFrame* rule : page->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+      if (rule->frameShape() != QFrame::HLine) continue;
+      const int shortBy = page->width() - (rule->geometry().right() + 1);
+      if (shortBy > margin || shortBy < 0) {
+        out << "rule at y " << rule->y() << " on " << page->metaObject()->className() << " ends "
+            << shortBy << " px from the page's edge " << page->width() << " (margin " << margin
+            << ")\n";
+      }
+    }
+  }
+  return out.str();
+}
+
 // The pictures drawn at the window's pixel density, none enlarged.
 std::string CheckPictures(CCORVANESheet& sheet) {
   std::ostringstream out;
@@ -189,6 +326,21 @@ int RunCheckingChild(int argc, char** argv) {
       const std::string fit = CheckFit(sheet);
       if (!fit.empty()) {
         std::printf("%s:\n%s", name, fit.c_str());
+        ++problems;
+      }
+      const std::string gaps = CheckLabelGaps(sheet);
+      if (!gaps.empty()) {
+        std::printf("%s:\n%s", name, gaps.c_str());
+        ++problems;
+      }
+      const std::string baselines = CheckBaselines(sheet);
+      if (!baselines.empty()) {
+        std::printf("%s:\n%s", name, baselines.c_str());
+        ++problems;
+      }
+      const std::string rules = CheckRules(sheet);
+      if (!rules.empty()) {
+        std::printf("%s:\n%s", name, rules.c_str());
         ++problems;
       }
       const std::string pictures = CheckPictures(sheet);

@@ -5,11 +5,16 @@
 // adapter leads to a simulator's pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 #include <string>
 
+#include "childprocess.h"
 #include "portdevicemenu.h"
 #include "tempdir.h"
+#include "waituntil.h"
 #include "windowtesting.h"
 
 namespace corvane {
@@ -56,6 +61,24 @@ class DeviceChoiceTest : public test::WindowFixture, public testing::WithParamIn
     return sheet->DeviceBar().PortList().itemData(comNumber - 1, Qt::ToolTipRole).toString();
   }
   bool English() const { return GetParam() == Build::English; }
+  QString PortMapWord() const {
+    return English() ? QStringLiteral("port map") : QStringLiteral("端口映射");
+  }
+
+  // `corvane-cli map ARGS` run for this test's user, as another program.
+  void Map(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{CORVANE_CLI_PATH, "map"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string config =
+        QFileInfo(QFileInfo(profilePath).absolutePath()).absolutePath().toStdString();
+    const test::ChildRun run =
+        test::RunChild(argv, {"XDG_CONFIG_HOME=" + config}, std::chrono::seconds(30));
+    ASSERT_EQ(run.status, 0) << run.out;
+  }
+  // Runs the event loop until `check` holds, for at most 30 s.
+  static bool WaitFor(const std::function<bool()>& check) {
+    return test::WaitUntil(check, std::chrono::seconds(30), [] { QTest::qWait(20); });
+  }
 
   test::TempDir devices;
   DeviceRoots roots;
@@ -115,6 +138,13 @@ TEST_P(DeviceChoiceTest, AMapThatCannotBeWrittenOrIsOverriddenIsSaidInABox) {
   // written, and the box says why it does not count here.
   qputenv("CORVANE_COM2", "/dev/null");
   UseMenu m = MenuFor(2);
+  // The way back names the default device all the same, and that the
+  // variable overrides it.
+  EXPECT_EQ(m.menu->actions().last()->text(),
+            English()
+                ? QStringLiteral("Use the default device, /dev/ttyS1 (CORVANE_COM2 "
+                                 "overrides it with /dev/null)")
+                : QStringLiteral("使用默认设备 /dev/ttyS1（已被 CORVANE_COM2 覆盖为 /dev/null）"));
   Entry(m, adapter)->trigger();
   qunsetenv("CORVANE_COM2");
   EXPECT_EQ(portMap.Lookup(2), adapter);
@@ -173,6 +203,55 @@ TEST_P(DeviceChoiceTest, TheMissingDeviceBoxNamesTheDevicesPresentAndTheMenu) {
   EXPECT_EQ(m.texts, QStringList{English() ? QStringLiteral("No serial device is present")
                                            : QStringLiteral("没有串口设备")});
   EXPECT_FALSE(m.use->actions().front()->isEnabled());
+}
+
+// corvane-cli map changes the map while the window is open: the COM list's
+// tooltips follow at once, after a second replacement of the file as after
+// the first, although the settings folder did not exist when the window
+// opened; a menu on show checks the device COM1 stands for now.
+TEST_P(DeviceChoiceTest, TooltipsAndTheOpenMenuFollowCorvaneCliMap) {
+  ASSERT_FALSE(QFileInfo::exists(QFileInfo(profilePath).absolutePath()));
+  QComboBox& list = sheet->DeviceBar().PortList();
+  list.setCurrentIndex(0);
+  Map({"COM1", adapter});
+  const std::optional<std::string> stored = PortMap(profilePath).Lookup(1);
+  ASSERT_TRUE(stored.has_value());
+  const QString mapped =
+      QStringLiteral("COM1: %1 (%2)").arg(QString::fromStdString(*stored), PortMapWord());
+  EXPECT_TRUE(WaitFor([&] { return list.toolTip() == mapped; })) << list.toolTip().toStdString();
+  EXPECT_EQ(ComToolTip(1), mapped);
+
+  Map({"COM1", "--clear"});
+  EXPECT_TRUE(WaitFor([&] {
+    return list.toolTip().startsWith(QStringLiteral("COM1: /dev/ttyS0 ("));
+  })) << list.toolTip().toStdString();
+
+  // The menu is up (a right click) while the map changes.
+  bool checkedWhileUp = false;
+  bool defaultEnabledWhileUp = false;
+  bool menuSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menuSeen = true;
+    auto* use = menu->findChild<QMenu*>(QStringLiteral("useDeviceMenu"));
+    QAction* byDefault = menu->actions().last();
+    auto adapterChecked = [&] {
+      for (QAction* a : use->actions())
+        if (a->text() == QString::fromStdString(adapter)) return a->isChecked();
+      return false;
+    };
+    EXPECT_FALSE(adapterChecked());
+    EXPECT_FALSE(byDefault->isEnabled());
+    Map({"COM1", adapter});
+    checkedWhileUp = WaitFor(adapterChecked);
+    defaultEnabledWhileUp = byDefault->isEnabled();
+    menu->close();
+  });
+  emit list.customContextMenuRequested(QPoint(4, 4));
+  EXPECT_TRUE(menuSeen);
+  EXPECT_TRUE(checkedWhileUp);
+  EXPECT_TRUE(defaultEnabledWhileUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, DeviceChoiceTest, testing::Values(Build::English, Build::Chinese),

@@ -53,6 +53,7 @@ class RecordingBoxes final : public MessageBoxes {
  public:
   std::vector<QString> texts;
   std::vector<QString> captions;
+  std::vector<MessageIcon> icons;
   std::vector<Clock::time_point> shownAt;
   std::function<void()> onShow;
   std::vector<Question> questions;
@@ -60,9 +61,10 @@ class RecordingBoxes final : public MessageBoxes {
   std::function<void()> onAsk;
 
  protected:
-  void Present(const QString& caption, const QString& text, MessageIcon, QWidget*) override {
+  void Present(const QString& caption, const QString& text, MessageIcon icon, QWidget*) override {
     texts.push_back(text);
     captions.push_back(caption);
+    icons.push_back(icon);
     shownAt.push_back(Clock::now());
     if (onShow) onShow();
   }

@@ -8,6 +8,7 @@
 // uninstaller leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,7 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A block unlike the factory one in every page.
+// A block unlike the factory one in every page. Its bit-rate pair (00 14)
+// is not its preset's (20 K, 18 1C): the converter holds it as sent, and
+// the window asks before writing it back.
 constexpr const char* kOtherBlock =
     "01 08 01 02 03 00 14 00 12 34 56 78 00 00 00 FF 02 01 05 01 01 80 FF FF FF F8 04 02";
 constexpr const char* kFactoryBlock =
@@ -114,10 +117,18 @@ class WineWindowTest : public testing::Test {
     ASSERT_TRUE(Desktop().X().Activate(mainWindow));
   }
 
+  // A window that has just come up under Wine can drop the first key it is
+  // sent; Alt+C is pressed again only once a press has had ample time to
+  // open the port, so a second press never disconnects a slow first one.
   void Connect(const WindowBuild& b) {
-    ASSERT_TRUE(Desktop().X().Key("alt+c"));
-    ASSERT_TRUE(WaitUntil([&] { return Desktop().PortHeld(sim.PtyPath(), sim.Pid()); }, 30s))
-        << window.Output();
+    const auto held = [&] { return Desktop().PortHeld(sim.PtyPath(), sim.Pid()); };
+    bool connected = false;
+    for (int attempt = 0; attempt < 3 && !connected; ++attempt) {
+      ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+      ASSERT_TRUE(Desktop().X().Key("alt+c"));
+      connected = WaitUntil(held, 20s);
+    }
+    ASSERT_TRUE(connected) << window.Output();
     // The Chinese build probes the converter before it counts as connected.
     if (b.build == Build::Chinese) {
       ASSERT_TRUE(WaitUntil([&] { return CountInTrace(sim.Stderr(), "tx F7 F8 02 13") > 0; }, 30s))
@@ -153,9 +164,48 @@ class WineWindowTest : public testing::Test {
   }
 
   // Presses Alt+R (Read) or Alt+W (Write) on the main window and answers
-  // the box that follows.
+  // the box that follows. A Write of values the window checks first asks
+  // before: see AskBeforeWrite.
   void Command(const WindowBuild& b, const std::string& keys) {
     PressFor(keys, keys == "alt+r" ? kReadRequestTrace : kWriteRequestTrace);
+    AnswerBox(b, "Return");
+  }
+
+  // Presses Alt+W until the window asks before the Write (the pages show
+  // values the converter would not hold as shown) and keeps the question's
+  // window; nothing is sent while it asks.
+  void AskBeforeWrite(const WindowBuild& b) {
+    const X11Session::WindowQuery box{0, std::string("^") + b.boxCaption + "$"};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_TRUE(Desktop().X().Activate(mainWindow));
+      ASSERT_TRUE(Desktop().X().Key("alt+w"));
+      if (const auto found = Desktop().X().WaitForWindow(box, 10s)) {
+        question = *found;
+        return;
+      }
+    }
+    FAIL() << "alt+w asked nothing\n" << sim.Stderr();
+  }
+
+  // Answers the question AskBeforeWrite keeps with "Write anyway" (Alt+W in
+  // both builds), waits for the write it lets through and answers the
+  // result box that follows the question.
+  void WriteAnyway(const WindowBuild& b) {
+    const std::string caption = std::string("^") + b.boxCaption + "$";
+    const int before = CountInTrace(sim.Stderr(), kWriteRequestTrace);
+    ASSERT_TRUE(Desktop().X().Activate(question));
+    ASSERT_TRUE(Desktop().X().Key("alt+w"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountInTrace(sim.Stderr(), kWriteRequestTrace) > before; }, 30s))
+        << "Write anyway sent nothing\n"
+        << sim.Stderr();
+    // The result box has the question's caption: it is the next window.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<X11Session::WindowId> boxes = Desktop().X().FindWindows({0, caption});
+          return std::find(boxes.begin(), boxes.end(), question) == boxes.end();
+        },
+        30s));
     AnswerBox(b, "Return");
   }
 
@@ -196,6 +246,7 @@ class WineWindowTest : public testing::Test {
   SimProcess sim;
   BackgroundProcess window;
   X11Session::WindowId mainWindow = 0;
+  X11Session::WindowId question = 0;  // the last AskBeforeWrite's
 };
 
 class EachBuildTest : public WineWindowTest, public testing::WithParamInterface<WindowBuild> {};
@@ -227,8 +278,13 @@ TEST_P(EachBuildTest, ConnectReadWriteAndDefaultReachTheConverter) {
   read.ConfigPort = kCom - 1;
   ExpectProfile(read);
 
-  // What the pages show after the Read goes back unchanged.
-  Command(b, "alt+w");
+  // What the pages show after the Read goes back unchanged, once the
+  // question about the bit-rate pair is answered; a screenshot of the
+  // question is kept.
+  AskBeforeWrite(b);
+  EXPECT_TRUE(Desktop().Screenshot(fs::path(CORVANE_WINE_SCREENSHOTS) /
+                                   (std::string("question-") + b.name + ".png")));
+  WriteAnyway(b);
   Default();
   Command(b, "alt+w");
   const std::vector<std::string> written = WrittenBlocks(sim.Stderr());
@@ -279,9 +335,10 @@ TEST_F(WineWindowTest, AnOriginalProfileIsWhatThePagesShow) {
   CloseWindow();
 }
 
-// The result box closes on Enter, Undo (Ctrl+Z) takes a Default back, and
-// closing with unwritten changes asks first: Esc keeps the window, Discard
-// closes it without writing.
+// The result box closes on Enter, Undo (Ctrl+Z) takes a Default back, the
+// question before a Write sends nothing on Esc and the values on Write
+// anyway, and closing with unwritten changes asks first: Esc keeps the
+// window, Discard closes it without writing.
 TEST_F(WineWindowTest, BoxesUndoAndTheCloseQuestionAnswerKeys) {
   StartConverter({"--block", kOtherBlock});
   StartWindow(kEnglish);
@@ -290,9 +347,12 @@ TEST_F(WineWindowTest, BoxesUndoAndTheCloseQuestionAnswerKeys) {
 
   Default();
   ASSERT_TRUE(Desktop().X().Key("ctrl+z"));  // and back
-  Command(kEnglish, "alt+w");
+  AskBeforeWrite(kEnglish);                  // the block's bit-rate pair
+  AnswerBox(kEnglish, "Escape");
+  AskBeforeWrite(kEnglish);
+  WriteAnyway(kEnglish);
   std::vector<std::string> written = WrittenBlocks(sim.Stderr());
-  ASSERT_EQ(written.size(), 1U) << sim.Stderr();
+  ASSERT_EQ(written.size(), 1U) << "Esc wrote, or Write anyway did not\n" << sim.Stderr();
   EXPECT_EQ(written[0], kOtherBlock) << "Undo did not take the Default back";
 
   Default();  // unwritten changes

@@ -14,6 +14,7 @@
 #include "hexedit.h"
 #include "icons.h"
 #include "pagelists.h"
+#include "pagerows.h"
 
 namespace corvane {
 namespace {
@@ -243,17 +244,18 @@ void CCanPage::ApplyMaskState() {
 
 void CCanPage::FitTexts() {
   // The template's 12 units are narrow for two digits in some fonts. Both
-  // register fields then widen alike, "(HEX)" follows them, and the group
-  // moves left as far as it must to stay inside the page.
+  // register fields then widen alike, "(HEX)" follows them a gap away (the
+  // template has it touch the second field), and the group moves left as
+  // far as it must to stay inside the page.
   const int field = std::max(m_btr0Edit->width(), WidthForText(*m_btr0Edit, WidestByte(font())));
-  if (field == m_btr0Edit->width()) return;
+  const int gap = Units().X(kLabelGapUnits);
   const int hexWidth = m_btrHexLabel->width();
-  const int left = std::min(m_btr0Edit->x(), sizeHint().width() - 2 * field - hexWidth);
+  const int left = std::min(m_btr0Edit->x(), sizeHint().width() - 2 * field - gap - hexWidth);
   const int top = m_btr0Edit->y();
   const int height = m_btr0Edit->height();
   m_btr0Edit->setGeometry(left, top, field, height);
   m_btr1Edit->setGeometry(left + field, top, field, height);
-  m_btrHexLabel->move(left + 2 * field, m_btrHexLabel->y());
+  m_btrHexLabel->move(left + 2 * field + gap, m_btrHexLabel->y());
 }
 
 void CCanPage::OnEnable(bool enabled, Rules rules) {

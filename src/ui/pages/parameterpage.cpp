@@ -5,8 +5,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <algorithm>
+#include <limits>
 
 #include "accessibility.h"
+#include "pagerows.h"
 #include "spinarrows.h"
 
 namespace corvane {
@@ -133,10 +135,12 @@ QLabel* ParameterPage::AddIcon(const QIcon& icon, const QRect& units) {
 
 void ParameterPage::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) {
-    ApplyAllPlacements();
-    FitTexts();
-  }
+  if (event->type() == QEvent::FontChange) LayOutAll();
+}
+
+void ParameterPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SpanRules(Units());
 }
 
 void ParameterPage::ApplyPlacement(const Placement& placement, const DialogUnits& du) const {
@@ -180,16 +184,91 @@ void ParameterPage::ApplyPlacement(const FieldWithArrows& placement, const Dialo
 }
 
 DialogUnits ParameterPage::Units() const {
+  // A label's text keeps clear of the control after it on its row.
+  const std::vector<QRect> controls = ControlRowUnits();
   std::vector<TemplateWidth> widths;
-  for (const Placement& placement : m_placements)
-    if (placement.kind == Kind::Plain)
-      widths.push_back({placement.widget, placement.units.width()});
+  for (const Placement& placement : m_placements) {
+    if (placement.kind != Kind::Plain) continue;
+    const bool label = qobject_cast<const QLabel*>(placement.widget) != nullptr;
+    widths.push_back({placement.widget,
+                      label ? LabelTextRoom(placement.units, controls) : placement.units.width()});
+  }
   return FittingDialogUnits(font(), widths);
 }
 
+QRect ParameterPage::RowUnits(const Placement& placement) {
+  QRect units = placement.units;
+  if (placement.kind == Kind::List) units.setHeight(kClosedListUnits);
+  return units;
+}
+
+std::vector<QRect> ParameterPage::ControlRowUnits() const {
+  std::vector<QRect> controls;
+  for (const Placement& placement : m_placements)
+    if (placement.kind != Kind::Line) controls.push_back(RowUnits(placement));
+  for (const FieldWithArrows& placement : m_fieldsWithArrows) controls.push_back(placement.units);
+  return controls;
+}
+
 void ParameterPage::FinishLayout() {
+  LayOutAll();
+}
+
+void ParameterPage::LayOutAll() {
   ApplyAllPlacements();
   FitTexts();
+  StandLabelsOnFields();
+  SpanRules(Units());
+}
+
+void ParameterPage::StandLabelsOnFields() const {
+  // Each label with text stands on the baseline of the nearest list or
+  // entry field of its row, on either side; the templates centre them by
+  // hand for one font, the lists' own height varies with the style.
+  std::vector<std::pair<QRect, const QWidget*>> fields;
+  for (const Placement& placement : m_placements)
+    if (TextBaseline(*placement.widget) >= 0)
+      fields.emplace_back(RowUnits(placement), placement.widget);
+  for (const FieldWithArrows& placement : m_fieldsWithArrows)
+    fields.emplace_back(placement.units, placement.field);
+  for (const Placement& placement : m_placements) {
+    auto* label = qobject_cast<QLabel*>(placement.widget);
+    if (placement.kind != Kind::Plain || !label || label->text().isEmpty()) continue;
+    const QRect& units = placement.units;
+    const QWidget* nearest = nullptr;
+    int distance = std::numeric_limits<int>::max();
+    for (const auto& [rect, field] : fields) {
+      if (!SameRow(units, rect)) continue;
+      const int apart = std::max(rect.left() - units.right(), units.left() - rect.right());
+      if (apart < distance) {
+        distance = apart;
+        nearest = field;
+      }
+    }
+    if (nearest) StandOnBaseline(*label, TextBaseline(*nearest));
+  }
+}
+
+void ParameterPage::SpanRules(const DialogUnits& du) const {
+  // A rule runs from its template's left end, or from just after a title
+  // that reaches into it, to the page's right edge less the template's own
+  // right margin: the page may be wider than the template (the tabs take
+  // the widest page), and its rules should still reach across it.
+  const int pageWidth = testAttribute(Qt::WA_Resized) ? width() : sizeHint().width();
+  for (const Placement& line : m_placements) {
+    if (line.kind != Kind::Line) continue;
+    const QRect& u = line.units;
+    int left = du.X(u.x());
+    for (const Placement& placement : m_placements) {
+      const auto* title = qobject_cast<const QLabel*>(placement.widget);
+      if (placement.kind != Kind::Plain || !title || title->text().isEmpty()) continue;
+      if (placement.units.x() >= u.x() || !SameRow(placement.units, u)) continue;
+      left = std::max(left, TextRight(*title) + du.X(kLabelGapUnits));
+    }
+    const int margin = kPageWidth - (u.x() + u.width());
+    const int right = std::max(du.X(u.x() + u.width()), pageWidth - du.X(margin));
+    line.widget->setGeometry(left, line.widget->y(), right - left, line.widget->height());
+  }
 }
 
 void ParameterPage::ApplyAllPlacements() const {

@@ -139,6 +139,8 @@ class ParameterPage : public QWidget {
   DialogUnits Units() const;
 
   void changeEvent(QEvent* event) override;
+  // The rules follow the page's width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   enum class Kind { Plain, List, Line, Icon };
@@ -158,6 +160,15 @@ class ParameterPage : public QWidget {
   void ApplyPlacement(const Placement& placement, const DialogUnits& du) const;
   void ApplyPlacement(const FieldWithArrows& placement, const DialogUnits& du) const;
   void ApplyAllPlacements() const;
+  // Every placement, the page's own fitting, then the rows: each label on
+  // its field's baseline and each rule from its title to the right margin.
+  void LayOutAll();
+  void StandLabelsOnFields() const;
+  void SpanRules(const DialogUnits& du) const;
+  // The rectangle of a placement in dialog units as its row sees it: a
+  // list at its closed height.
+  static QRect RowUnits(const Placement& placement);
+  std::vector<QRect> ControlRowUnits() const;
 
   ConverterConfig& m_config;
   Build m_build;

@@ -52,11 +52,22 @@ void CSerialPage::BuildLayout() {
       AddLabel("flowCtrlLabel", tr("&Flow Ctrl:"), {42, 92, 48, 8}, m_flowCtrlList);
 
   // The converter takes neither of these from the tool: they stay shown but
-  // greyed, whatever the state of the page.
-  for (QWidget* fixed :
+  // greyed, whatever the state of the page, and say why when hovered (a
+  // disabled widget still gets its tooltip in Qt).
+  const QString fixed =
+      tr("Fixed by the converter: the tool neither reads nor writes this setting.");
+  const QString fixedStopBits =
+      tr("Fixed by the converter: the tool neither reads nor writes this setting. For 2 stop "
+         "bits, choose \"2 stop bits\" in the Parity list.");
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{m_dataBitList, dataBitLabel, m_flowCtrlList, flowCtrlLabel})
+    widget->setToolTip(fixed);
+  for (QWidget* widget : std::initializer_list<QWidget*>{m_stopBitList, stopBitLabel})
+    widget->setToolTip(fixedStopBits);
+  for (QWidget* widget :
        std::initializer_list<QWidget*>{m_dataBitList, m_stopBitList, m_flowCtrlList, dataBitLabel,
                                        stopBitLabel, flowCtrlLabel}) {
-    fixed->setEnabled(false);
+    widget->setEnabled(false);
   }
 }
 

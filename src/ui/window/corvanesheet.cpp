@@ -38,6 +38,8 @@
 #else
 #include "openfailuretext.h"
 #include "portdevicemenu.h"
+#include "portmapstore.h"
+#include "portmapwatcher.h"
 #include "porttooltip.h"
 #endif
 
@@ -591,7 +593,9 @@ void CCORVANESheet::OnOpenConfig(const QString& path) {
   --m_trackingPaused;
   BaselineFromPages();
   UpdateBannerStatus();
-  if (!file.warnings.empty()) Message(WarningsText(chosen, file));
+  // The file was opened, but something in it needs a look: a warning.
+  if (!file.warnings.empty())
+    m_messages.Show(Caption(), WarningsText(chosen, file), MessageIcon::Warning, this);
 }
 
 void CCORVANESheet::OnSaveConfig() {
@@ -635,6 +639,16 @@ void CCORVANESheet::SetPortMapStore(const PortMapStore& map, DeviceRoots roots) 
       new PortDeviceMenu(m_deviceBar->PortList(), map, m_messages, Caption(), m_deviceRoots);
   connect(m_deviceMenu, &PortDeviceMenu::PortMapChanged, m_deviceBar,
           &CCORVANEDlg::RefreshPortToolTips);
+  delete m_portMapWatcher;
+  m_portMapWatcher = nullptr;
+  if (map.Location().empty()) return;
+  // Another program (corvane-cli map) may change the map while the window
+  // is open. A command under way refreshes the tooltips at its end.
+  m_portMapWatcher = new PortMapWatcher(QString::fromStdString(map.Location()), this);
+  connect(m_portMapWatcher, &PortMapWatcher::Changed, this, [this] {
+    m_deviceMenu->FollowMapChange();
+    if (m_commandDepth == 0) m_deviceBar->RefreshPortToolTips();
+  });
 }
 
 #endif

@@ -34,6 +34,7 @@ class CSerialPage;
 class CTranPage;
 class PortDeviceMenu;
 class PortMapStore;
+class PortMapWatcher;
 class MessageBoxes;
 class ProfileStore;
 
@@ -118,7 +119,8 @@ class CCORVANESheet : public QWidget {
   // Lets the COM list's context menu point COM names at the serial devices
   // present (found under `roots`) by writing `map`, which outlives the
   // window; the box for a missing device then names the devices and the
-  // menu.
+  // menu. The COM list's tooltips and an open menu follow changes that
+  // other programs make to the map's file.
   void SetPortMapStore(const PortMapStore& map, DeviceRoots roots = {});
   // A descriptor that becomes readable when the program is asked to stop
   // (a StopSignals' Fd(), which outlives the window): from then on the
@@ -232,6 +234,7 @@ class CCORVANESheet : public QWidget {
 #ifndef _WIN32
   PortMapLookup m_portMap;
   PortDeviceMenu* m_deviceMenu = nullptr;
+  PortMapWatcher* m_portMapWatcher = nullptr;
   DeviceRoots m_deviceRoots;
 #endif
   ConverterConfig m_config;

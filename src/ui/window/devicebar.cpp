@@ -13,6 +13,7 @@
 #include "dataexchange.h"
 #include "dialogunits.h"
 #include "dropdownlist.h"
+#include "pagerows.h"
 
 namespace corvane {
 namespace {
@@ -33,6 +34,10 @@ class ComPortList final : public DropDownList {
 constexpr int kBarWidth = 248;
 constexpr int kBarHeight = 68;
 constexpr int kButtonUnitsWide = 50;
+// The lists at their closed height and the button, in dialog units.
+constexpr QRect kModelListUnits(36, 48, 60, kClosedListUnits);
+constexpr QRect kPortListUnits(144, 48, 42, kClosedListUnits);
+constexpr QRect kConnectButtonUnits(193, 48, kButtonUnitsWide, 14);
 
 }  // namespace
 
@@ -90,8 +95,11 @@ void CCORVANEDlg::BuildLayout() {
 
 DialogUnits CCORVANEDlg::Units() const {
   const bool zh = m_build == Build::Chinese;
-  const DialogUnits labels =
-      FittingDialogUnits(font(), {{m_modelLabel, zh ? 29 : 25}, {m_portLabel, zh ? 37 : 34}});
+  // Each label's text keeps clear of the list after it.
+  const std::vector<QRect> controls{kModelListUnits, kPortListUnits, kConnectButtonUnits};
+  const DialogUnits labels = FittingDialogUnits(
+      font(), {{m_modelLabel, LabelTextRoom(QRect(6, 50, zh ? 29 : 25, 8), controls)},
+               {m_portLabel, LabelTextRoom(QRect(102, 50, zh ? 37 : 34, 8), controls)}});
   // The button says Connect and Disconnect in turn: room for the longer.
   const QFontMetrics metrics(font());
   int needed = 0;
@@ -114,10 +122,15 @@ void CCORVANEDlg::PlaceControls() {
                       list->sizeHint().height());
   };
   m_modelLabel->setGeometry(du.Rect(6, 50, zh ? 29 : 25, 8));
-  placeList(m_modelList, 36, 48, 60);
+  placeList(m_modelList, kModelListUnits.x(), kModelListUnits.y(), kModelListUnits.width());
   m_portLabel->setGeometry(du.Rect(102, 50, zh ? 37 : 34, 8));
-  placeList(m_portList, 144, 48, 42);
-  m_connectButton->setGeometry(du.Rect(193, 48, kButtonUnitsWide, 14));
+  placeList(m_portList, kPortListUnits.x(), kPortListUnits.y(), kPortListUnits.width());
+  const QRect& button = kConnectButtonUnits;
+  m_connectButton->setGeometry(du.Rect(button.x(), button.y(), button.width(), button.height()));
+  // The labels stand on their lists' baseline, whatever height the style
+  // gives a closed list.
+  StandOnBaseline(*m_modelLabel, TextBaseline(*m_modelList));
+  StandOnBaseline(*m_portLabel, TextBaseline(*m_portList));
 }
 
 void CCORVANEDlg::changeEvent(QEvent* event) {

@@ -17,10 +17,9 @@ QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// The default device of COMn, as the map's absence leaves it.
-std::string DefaultDevice(int comNumber) {
-  return ResolvePortName(ComDeviceName(comNumber - 1), PortMapLookup{}).device;
-}
+// The names of the menu's parts that follow the map while it is open.
+constexpr char kUseMenuName[] = "useDeviceMenu";
+constexpr char kDefaultActionName[] = "useDefaultDevice";
 
 }  // namespace
 
@@ -40,22 +39,22 @@ void PortDeviceMenu::ShowAt(const QPoint& position) {
   const int comNumber = m_list.currentIndex() + 1;
   if (comNumber < PortMapStore::kFirstCom || comNumber > PortMapStore::kLastCom) return;
   const std::unique_ptr<QMenu> menu = Make(comNumber);
+  m_shown = menu.get();
+  m_shownCom = comNumber;
   menu->exec(m_list.mapToGlobal(position));
+  m_shown = nullptr;
 }
 
 std::unique_ptr<QMenu> PortDeviceMenu::Make(int comNumber) {
   auto menu = std::make_unique<QMenu>(&m_list);
   QMenu* use = menu->addMenu(tr("Use device"));
-  use->setObjectName(QStringLiteral("useDeviceMenu"));
-  const std::string current = ResolvePortName(ComDeviceName(comNumber - 1), [this](int n) {
-                                return m_map.Lookup(n);
-                              }).device;
+  use->setObjectName(QLatin1String(kUseMenuName));
   auto* choices = new QActionGroup(use);
   const std::vector<SerialDevice> devices = FindSerialDevices(m_roots);
   for (const SerialDevice& device : devices) {
     QAction* action = use->addAction(DeviceChoiceName(device));
     action->setCheckable(true);
-    action->setChecked(SameDevice(current, device.path));
+    action->setData(FromStd(device.path));
     action->setToolTip(FromStd(device.path));
     choices->addAction(action);
     connect(action, &QAction::triggered, this,
@@ -63,11 +62,30 @@ std::unique_ptr<QMenu> PortDeviceMenu::Make(int comNumber) {
   }
   if (devices.empty()) use->addAction(tr("No serial device is present"))->setEnabled(false);
 
-  QAction* byDefault =
-      menu->addAction(tr("Use the default device, %1").arg(FromStd(DefaultDevice(comNumber))));
-  byDefault->setEnabled(m_map.Lookup(comNumber).has_value());
+  QAction* byDefault = menu->addAction(QString());
+  byDefault->setObjectName(QLatin1String(kDefaultActionName));
   connect(byDefault, &QAction::triggered, this, [this, comNumber] { UseDefault(comNumber); });
+  FollowMap(*menu, comNumber);
   return menu;
+}
+
+void PortDeviceMenu::FollowMapChange() {
+  if (m_shown) FollowMap(*m_shown, m_shownCom);
+}
+
+void PortDeviceMenu::FollowMap(QMenu& menu, int comNumber) const {
+  const std::string current = ResolvePortName(ComDeviceName(comNumber - 1), [this](int n) {
+                                return m_map.Lookup(n);
+                              }).device;
+  if (auto* use = menu.findChild<QMenu*>(QLatin1String(kUseMenuName))) {
+    for (QAction* action : use->actions())
+      if (action->isCheckable())
+        action->setChecked(SameDevice(current, action->data().toString().toStdString()));
+  }
+  if (auto* byDefault = menu.findChild<QAction*>(QLatin1String(kDefaultActionName))) {
+    byDefault->setText(DefaultDeviceChoiceText(comNumber));
+    byDefault->setEnabled(m_map.Lookup(comNumber).has_value());
+  }
 }
 
 void PortDeviceMenu::Use(int comNumber, const SerialDevice& device) {
@@ -95,6 +113,17 @@ void PortDeviceMenu::AfterChange(int comNumber, bool written) {
                         .arg(comNumber),
                     MessageIcon::None, m_list.window());
   }
+}
+
+QString DefaultDeviceChoiceText(int comNumber) {
+  const QString device = FromStd(DefaultComDevice(comNumber));
+  if (const std::optional<std::string> set = ComFromEnvironment(comNumber)) {
+    return QCoreApplication::translate("corvane::PortDeviceMenu",
+                                       "Use the default device, %1 (%2 overrides it with %3)")
+        .arg(device, FromStd(ComEnvironmentVariable(comNumber)), FromStd(*set));
+  }
+  return QCoreApplication::translate("corvane::PortDeviceMenu", "Use the default device, %1")
+      .arg(device);
 }
 
 QString DeviceChoiceName(const SerialDevice& device) {

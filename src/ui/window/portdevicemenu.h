@@ -3,7 +3,9 @@
 // port map, the same one `corvane-cli map` writes.
 #pragma once
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "portdiscovery.h"
 
 class QComboBox;
-class QMenu;
 
 namespace corvane {
 
@@ -41,6 +42,10 @@ class PortDeviceMenu final : public QObject {
   // Removes COMn from the map: it stands for its default device again.
   void UseDefault(int comNumber);
 
+  // The map has been changed from outside (corvane-cli map): the menu on
+  // show, if any, checks the device COMn stands for now.
+  void FollowMapChange();
+
  signals:
   // The map has changed: tooltips and the like are out of date.
   void PortMapChanged();
@@ -48,13 +53,23 @@ class PortDeviceMenu final : public QObject {
  private:
   void ShowAt(const QPoint& position);
   void AfterChange(int comNumber, bool written);
+  // Checks the entry COMn stands for in `menu`, one Make built, and names
+  // the default device and whether the map has an entry to remove.
+  void FollowMap(QMenu& menu, int comNumber) const;
 
   QComboBox& m_list;
   const PortMapStore& m_map;
   MessageBoxes& m_messages;
   QString m_caption;
   DeviceRoots m_roots;
+  // The menu on show and its COM number, while it is up.
+  QPointer<QMenu> m_shown;
+  int m_shownCom = 0;
 };
+
+// The menu's way back to the default device of COMn: "/dev/ttyS0" for COM1,
+// and, when CORVANE_COMn is set, that it overrides the default and the map.
+QString DefaultDeviceChoiceText(int comNumber);
 
 // The name a device goes by in the menu and the boxes: its first stable
 // by-id name, else its path.
