@@ -762,104 +762,152 @@
 <context>
     <name>corvane::OpenFailureText</name>
     <message>
-        <source>%1 (PID %2)</source>
+        <source>%1; %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1, PID %2</source>
         <translation>%1（PID %2）</translation>
     </message>
     <message>
-        <source>, </source>
-        <translation>、</translation>
+        <source>%1 more</source>
+        <translation>另有 %1 个</translation>
     </message>
     <message>
-        <source>%1 is busy: its lock file %2 is left over (it names no running program), but only its owner %3 may remove it. Remove it (sudo rm %2), then connect again.</source>
-        <translation>%1 正被占用：其锁文件 %2 是遗留文件（其中记录的程序已不在运行），但只有其所有者 %3 可以删除它。请删除该文件（sudo rm %2）后重新连接。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: its lock file %2 (owner %3) cannot be read. If no program uses the port, remove it (sudo rm %2).</source>
-        <translation>%1 正被占用：无法读取其锁文件 %2（所有者 %3）。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: its lock file %2 names no program yet: another program may be taking the port this moment. Try again in a few seconds.</source>
-        <translation>%1 正被占用：其锁文件 %2 尚未记录任何程序：可能有其他程序此刻正在占用该串口。请过几秒钟再试。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: it is marked for exclusive use, and no program you can see has it open. Another user&apos;s program may hold it, or a program killed while it held the port left the mark behind (a pseudo-terminal keeps it until the program that made the terminal ends: restart that program). sudo corvane-cli read --port %1 names the holder, or takes a left-over mark back.</source>
-        <translation>%1 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。运行 sudo corvane-cli read --port %1 可显示占用者，或收回遗留的标记。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: %2 has it open (lock file %3). Close that program, then connect again.</source>
-        <translation>%1 正被占用：%2已打开它（锁文件 %3）。请关闭该程序后重新连接。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: %2 has it open. Close that program, then connect again.</source>
-        <translation>%1 正被占用：%2已打开它。请关闭该程序后重新连接。</translation>
-    </message>
-    <message>
-        <source>%1 is busy: another program has it open. Close that program, then connect again.</source>
-        <translation>%1 正被占用：另一个程序已打开它。请关闭该程序后重新连接。</translation>
-    </message>
-    <message>
-        <source>ModemManager runs and may be probing this adapter: a udev rule with ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; makes it leave the adapter alone (corvane-cli ports shows the rule).</source>
-        <translation>ModemManager 正在运行，可能正在探测此适配器：添加含 ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; 的 udev 规则可使其不再访问该适配器（corvane-cli ports 会显示该规则）。</translation>
-    </message>
-    <message>
-        <source>%1: permission denied. Add your user to the group &apos;%2&apos; (sudo usermod -aG %2 $USER) and log in again.</source>
+        <source>%1: permission denied — add your user to the &apos;%2&apos; group (sudo usermod -aG %2 $USER) and log in again</source>
         <translation>%1：权限不足。请将您的用户加入“%2”组（sudo usermod -aG %2 $USER）并重新登录。</translation>
     </message>
     <message>
-        <source>%1: permission denied. Your account joined the group &apos;%2&apos; after this session began: log in again.</source>
+        <source>%1: permission denied — your account is in the &apos;%2&apos; group, but this login session began before that: log in again</source>
         <translation>%1：权限不足。您的帐户在本次登录之后才加入“%2”组：请重新登录。</translation>
     </message>
     <message>
-        <source>%1: permission denied although you are in its group &apos;%2&apos;.</source>
+        <source>%1: permission denied although you are in its group &apos;%2&apos; (%3)</source>
         <translation>%1：权限不足，尽管您已在其所属的“%2”组中。</translation>
     </message>
     <message>
-        <source>%1: permission denied: only %2 may open it. A udev rule can give a group such as &apos;dialout&apos; access.</source>
+        <source>%1: permission denied — only %2 may open it (%3); a udev rule can open it to a group such as &apos;dialout&apos;</source>
         <translation>%1：权限不足：只有 %2 可以打开它。可用 udev 规则将访问权限授予某个组（如 dialout）。</translation>
     </message>
     <message>
-        <source>%1: permission denied.</source>
+        <source>%1: permission denied</source>
         <translation>%1：权限不足。</translation>
     </message>
     <message>
-        <source>No port is selected: the ports are COM1 to COM8.</source>
+        <source>%1 is busy: its lock file %2 is left over (it names no running program), but only its owner %3 may remove it; remove it with &apos;sudo rm %2&apos; and try again</source>
+        <translation>%1 正被占用：其锁文件 %2 是遗留文件（其中记录的程序已不在运行），但只有其所有者 %3 可以删除它。请删除该文件（sudo rm %2）后重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: its lock file %2 (owner %3) cannot be read (%4); if no program uses the port, remove it with &apos;sudo rm %2&apos;</source>
+        <translation>%1 正被占用：无法读取其锁文件 %2（所有者 %3）。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: its lock file %2 cannot be read (%3); if no program uses the port, remove it with &apos;sudo rm %2&apos;</source>
+        <translation>%1 正被占用：无法读取其锁文件 %2。如果没有程序在使用该串口，请删除该文件（sudo rm %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: its lock file %2 names no program yet — another program may be taking the port this moment; try again in a few seconds (a lock file that names no program is taken as left over once it is %3 s old)</source>
+        <translation>%1 正被占用：其锁文件 %2 尚未记录任何程序：可能有其他程序此刻正在占用该串口。请过几秒钟再试。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: it is marked for exclusive use (TIOCEXCL) and no program you can see has it open — another user&apos;s program may hold it, or a program killed while it held the port left the mark behind (a pseudo-terminal keeps it until the program that made the terminal ends: restart that program); &apos;sudo corvane-cli read --port %1&apos; names the holder, or takes a left-over mark back</source>
+        <translation>%1 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。运行 sudo corvane-cli read --port %1 可显示占用者，或收回遗留的标记。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open (%2, lock file %3)</source>
+        <translation>%1 正被占用：%2已打开它（锁文件 %3）。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open (%2)</source>
+        <translation>%1 正被占用：%2已打开它。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open (lock file %2)</source>
+        <translation>%1 正被占用：另一个程序已打开它（锁文件 %2）。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open</source>
+        <translation>%1 正被占用：另一个程序已打开它。</translation>
+    </message>
+    <message>
+        <source>a regular file</source>
+        <translation>普通文件</translation>
+    </message>
+    <message>
+        <source>a directory</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>not a device</source>
+        <translation>非设备文件</translation>
+    </message>
+    <message>
+        <source>ModemManager (PID %1) runs and may be probing this adapter: a udev rule with ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; makes it leave it alone (&apos;corvane-cli ports&apos; shows the rule)</source>
+        <translation>ModemManager 正在运行，可能正在探测此适配器：添加含 ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot; 的 udev 规则可使其不再访问该适配器（corvane-cli ports 会显示该规则）。</translation>
+    </message>
+    <message>
+        <source>No port is selected: the ports are COM1 to COM8</source>
         <translation>未选择串口：可用串口为 COM1 至 COM8。</translation>
     </message>
     <message>
-        <source>%1: no such device. Is the adapter plugged in?</source>
+        <source>%1: names no port — the ports are COM1 to COM8</source>
+        <translation>%1：不是任何串口的名称——可用串口为 COM1 至 COM8。</translation>
+    </message>
+    <message>
+        <source>%1: %2 — no such device (is the adapter plugged in?)</source>
         <translation>%1：设备不存在。适配器是否已插好？</translation>
     </message>
     <message>
-        <source>%1: there is no serial port hardware behind this name. Choose another COM port, or map it to your adapter with corvane-cli map.</source>
-        <translation>%1：此名称后面没有串口硬件。请选择其他串口号，或用 corvane-cli map 将其映射到您的适配器。</translation>
+        <source>%1: %2 — no UART behind this port (the kernel makes ttyS0 to ttyS31 whether or not there is one)</source>
+        <translation>%1：此名称后面没有串口硬件。</translation>
     </message>
     <message>
-        <source>%1 does not answer. Is the adapter plugged in?</source>
+        <source>%1: %2 — the device does not answer (unplugged?)</source>
         <translation>%1 没有响应。适配器是否已插好？</translation>
     </message>
     <message>
-        <source>%1 is not a serial device but a file. Remove it and plug the adapter in again.</source>
+        <source>%1: not a serial device but %2 — perhaps something wrote to it while no adapter was plugged in; remove it and plug the adapter in again</source>
         <translation>%1 不是串口设备，而是一个文件。请删除它并重新插入适配器。</translation>
     </message>
     <message>
-        <source>%1 is not a serial device.</source>
+        <source>%1: not a serial port (%2)</source>
         <translation>%1 不是串口设备。</translation>
     </message>
     <message>
-        <source>%1 is not a serial port but the terminal of whichever program opens it. Map the COM port to the converter&apos;s serial device.</source>
-        <translation>%1 不是串口，而是打开它的程序自己的终端。请将该串口号映射到转换器的串口设备。</translation>
+        <source>%1: not a serial port but the terminal of whichever program opens it</source>
+        <translation>%1 不是串口，而是打开它的程序自己的终端。</translation>
     </message>
     <message>
-        <source>%1 is the terminal this program runs in, not the converter&apos;s serial port. Map the COM port to the converter&apos;s serial device.</source>
-        <translation>%1 是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。</translation>
+        <source>%1: the terminal %2 runs in, not a converter&apos;s serial port</source>
+        <translation>%1 是本程序运行所在的终端，而不是转换器的串口。</translation>
     </message>
     <message>
-        <source>%1 is not a serial port: it makes a new pseudo-terminal on every open. A simulator&apos;s port is the /dev/pts/N it prints.</source>
+        <source>%1: not a serial port but the pseudo-terminal multiplexer, which makes a new pseudo-terminal on every open — a simulator&apos;s port is the /dev/pts/N it prints</source>
         <translation>%1 不是串口：每次打开它都会新建一个伪终端。模拟器的串口是它打印出的 /dev/pts/N。</translation>
     </message>
     <message>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Close that program, then connect again.</source>
+        <translation>请关闭该程序后重新连接。</translation>
+    </message>
+    <message>
+        <source>Choose another COM port, or map it to your adapter with corvane-cli map.</source>
+        <translation>请选择其他串口号，或用 corvane-cli map 将其映射到您的适配器。</translation>
+    </message>
+    <message>
+        <source>Map the COM port to the converter&apos;s serial device.</source>
+        <translation>请将该串口号映射到转换器的串口设备。</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1%2</translation>
     </message>
     <message>
         <source>The device model is not one of the list: choose TORVIK-A or TORVIK-B.</source>

@@ -15,8 +15,6 @@
 namespace corvane {
 namespace {
 
-constexpr const char* kLimitText = "at most 1 MiB (a configuration takes a few hundred bytes)";
-
 // The file's bytes as they are: Windows' C runtime would otherwise turn
 // CRLF into LF and stop at the first Ctrl-Z, and the reader handles both
 // line ends itself. Opening never waits: a FIFO put in a file's place
@@ -27,22 +25,19 @@ constexpr int kOpenFlags = O_RDONLY | O_BINARY;
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 #endif
 
-ConfigFileBytes Refused(ConfigIssueKind kind, std::string message, std::string expected = {}) {
-  return {{}, ConfigIssue{0, std::move(message), std::move(expected), kind}};
+ConfigFileBytes Refused(ConfigIssueKind kind, std::vector<ConfigIssuePart> parts = {},
+                        int osError = 0) {
+  return {{}, ConfigIssue{0, kind, std::move(parts), osError}};
 }
 
 // The system's reason, `errno` now.
-ConfigFileBytes SystemRefusal(ConfigIssueKind kind, const char* what) {
+ConfigFileBytes SystemRefusal(ConfigIssueKind kind) {
   const int error = errno;
-  const std::string reason = std::strerror(error);
-  ConfigFileBytes refused = Refused(kind, std::string(what) + ": " + reason);
-  refused.error->parts = {{IssuePart::Reason, reason}};
-  refused.error->osError = error;
-  return refused;
+  return Refused(kind, {{IssuePart::Reason, std::strerror(error)}}, error);
 }
 
 ConfigFileBytes TooLarge() {
-  return Refused(ConfigIssueKind::TooLarge, "is larger than 1 MiB", kLimitText);
+  return Refused(ConfigIssueKind::TooLarge);
 }
 
 // What a file that is not a regular one is, for its refusal.
@@ -61,14 +56,8 @@ const char* SpecialFileType(unsigned mode) {
 // never answer, and opening a serial device would raise its modem lines.
 std::optional<ConfigFileBytes> RefusedForItsType(unsigned mode) {
   if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISDIR(mode))
-    return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
-  const std::string type = SpecialFileType(mode);
-  ConfigFileBytes refused =
-      Refused(ConfigIssueKind::SpecialFile, "is a " + type + ", not a regular file",
-              "a configuration file");
-  refused.error->parts = {{IssuePart::FileType, type}};
-  return refused;
+  if (S_ISDIR(mode)) return Refused(ConfigIssueKind::Directory);
+  return Refused(ConfigIssueKind::SpecialFile, {{IssuePart::FileType, SpecialFileType(mode)}});
 }
 
 }  // namespace
@@ -85,13 +74,12 @@ ConfigFileBytes ReadConfigFile(const std::string& path) {
     // lets the check below do.
     const int openError = errno;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-      return Refused(ConfigIssueKind::Directory, "is a directory", "a configuration file");
+      return Refused(ConfigIssueKind::Directory);
     errno = openError;
-    return SystemRefusal(ConfigIssueKind::CannotOpen, "cannot be opened");
+    return SystemRefusal(ConfigIssueKind::CannotOpen);
   }
   // What was opened may not be what was looked at a moment before.
-  if (::fstat(file.Get(), &status) != 0)
-    return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
+  if (::fstat(file.Get(), &status) != 0) return SystemRefusal(ConfigIssueKind::CannotRead);
   if (auto refused = RefusedForItsType(status.st_mode)) return std::move(*refused);
   if (static_cast<std::size_t>(status.st_size) > kConfigFileLimit) return TooLarge();
 
@@ -100,7 +88,7 @@ ConfigFileBytes ReadConfigFile(const std::string& path) {
   for (;;) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return SystemRefusal(ConfigIssueKind::CannotRead, "cannot be read");
+    if (n < 0) return SystemRefusal(ConfigIssueKind::CannotRead);
     if (n == 0) break;
     bytes.text.append(buffer, static_cast<std::size_t>(n));
     // A file may grow while it is read.
@@ -116,7 +104,7 @@ ConfigFileBytes ReadConfigStream(std::istream& in) {
     bytes.text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.text.size() > kConfigFileLimit) return TooLarge();
   }
-  if (in.bad()) return Refused(ConfigIssueKind::CannotRead, "cannot be read");
+  if (in.bad()) return Refused(ConfigIssueKind::CannotRead);
   return bytes;
 }
 

@@ -41,13 +41,8 @@ ConfigIssuePart KeyPart(const ConfigText& file, std::string_view key,
   return {name, text, !file.Gave(key)};
 }
 
-std::string KeyText(const ConfigText& file, std::string_view key) {
-  return PartText(KeyPart(file, key));
-}
-
-void Warn(ConfigText& file, int line, std::string message, std::string expected,
-          ConfigIssueKind kind, std::vector<ConfigIssuePart> parts) {
-  file.warnings.push_back({line, std::move(message), std::move(expected), kind, std::move(parts)});
+void Warn(ConfigText& file, int line, ConfigIssueKind kind, std::vector<ConfigIssuePart> parts) {
+  file.warnings.push_back({line, kind, std::move(parts)});
 }
 
 void ApplyPresetPair(ConfigText& file) {
@@ -69,17 +64,9 @@ void CheckPresetPair(ConfigText& file) {
   if (*btr0 == ReadHexValue(preset->btr0, 1) && *btr1 == ReadHexValue(preset->btr1, 1)) return;
   const int line =
       std::max({file.LineOf("CanBTR0"), file.LineOf("CanBTR1"), file.LineOf("CanBaudrate")});
-  const std::string btr0Text = FormatHexValue(*btr0, 1);
-  const std::string btr1Text = FormatHexValue(*btr1, 1);
-  Warn(file, line,
-       "CanBTR0=" + btr0Text + " and CanBTR1=" + btr1Text + " are not the pair of " +
-           KeyText(file, "CanBaudrate") + ", the preset " + std::string(preset->text) + " (" +
-           std::string(preset->btr0) + " " + std::string(preset->btr1) +
-           "); both are sent as they stand",
-       "CanBaudrate=0 (Custom) with a pair of your own, or the preset's pair",
-       ConfigIssueKind::PresetPairDiffers,
-       {{IssuePart::Btr0, btr0Text},
-        {IssuePart::Btr1, btr1Text},
+  Warn(file, line, ConfigIssueKind::PresetPairDiffers,
+       {{IssuePart::Btr0, FormatHexValue(*btr0, 1)},
+        {IssuePart::Btr1, FormatHexValue(*btr1, 1)},
         KeyPart(file, "CanBaudrate"),
         {IssuePart::PresetText, std::string(preset->text)},
         {IssuePart::PresetBtr0, std::string(preset->btr0)},
@@ -93,14 +80,9 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
   const auto rightValue = HexValueOf(file, right, 2);
   if (!wholeValue || !leftValue || !rightValue) return;
   if (*wholeValue == ((*leftValue << 16) | *rightValue)) return;
-  const std::string halves = KeyText(file, left) + " and " + KeyText(file, right);
   if (!SingleFilter(file.config)) {
     if (!file.Gave(whole)) return;
-    Warn(file, file.LineOf(whole),
-         KeyText(file, whole) + " is not sent in dual-filter mode (CanFiterMode=0) and differs " +
-             "from the halves the converter gets, " + halves,
-         std::string(left) + " and " + std::string(right) + ", or CanFiterMode=1 for one filter",
-         ConfigIssueKind::WholeNotSentDiffers,
+    Warn(file, file.LineOf(whole), ConfigIssueKind::WholeNotSentDiffers,
          {KeyPart(file, whole),
           KeyPart(file, left, IssuePart::Left),
           KeyPart(file, right, IssuePart::Right),
@@ -109,15 +91,10 @@ void CheckFilterKeys(ConfigText& file, std::string_view whole, std::string_view 
   } else {
     if (!file.Gave(left) && !file.Gave(right)) return;
     const int line = file.Gave(left) ? file.LineOf(left) : file.LineOf(right);
-    const std::string mode = std::to_string(file.config.CanFiterMode);
-    Warn(file, line,
-         halves + " are not sent in single-filter mode (CanFiterMode=" + mode +
-             ") and differ from " + KeyText(file, whole) + ", which the converter gets",
-         std::string(whole) + ", or CanFiterMode=0 for two filters",
-         ConfigIssueKind::HalvesNotSentDiffer,
+    Warn(file, line, ConfigIssueKind::HalvesNotSentDiffer,
          {KeyPart(file, left, IssuePart::Left),
           KeyPart(file, right, IssuePart::Right),
-          {IssuePart::FilterMode, mode},
+          {IssuePart::FilterMode, std::to_string(file.config.CanFiterMode)},
           KeyPart(file, whole),
           {IssuePart::WholeKey, std::string(whole)}});
   }
@@ -141,27 +118,10 @@ void CheckLayoutSwitch(ConfigText& file, const ConverterConfig& base) {
         (kept.empty() ? "" : ", ") + std::string(key) + "=" + PrintableText(TextFieldOf(c, key));
   }
   if (kept.empty()) return;
-  std::string change;
-  std::string value;
-  if (mode) {
-    value = std::to_string(c.CanFiterMode);
-    change = "CanFiterMode=" + value + " switches to " + (SingleFilter(c) ? "single" : "dual") +
-             "-filter mode";
-  } else {
-    value = std::to_string(c.CanFrameType);
-    change = "CanFrameType=" + value + " switches the halves to " +
-             (c.CanFrameType != 0 ? "identifier bits 28 to 13" : "11-bit identifiers");
-  }
+  const std::string value = std::to_string(mode ? c.CanFiterMode : c.CanFrameType);
   Warn(file, mode ? file.LineOf("CanFiterMode") : file.LineOf("CanFrameType"),
-       change + ", but the file leaves " + kept + " as they were, written for the other layout",
-       "the code and mask keys of the new layout in the file",
        mode ? ConfigIssueKind::FilterModeSwitch : ConfigIssueKind::FrameTypeSwitch,
        {{IssuePart::Value, value}, {IssuePart::Kept, kept}});
-}
-
-std::string IdentifierKind(const ConverterConfig& c, const HexGeometry& g) {
-  return std::string(c.CanFrameType != 0 ? "an extended" : "a standard") + "-frame identifier (" +
-         std::to_string(g.idBits) + " bits)";
 }
 
 void CheckCarriedValues(ConfigText& file) {
@@ -175,24 +135,18 @@ void CheckCarriedValues(ConfigText& file) {
     const auto difference = std::find_if(lost.begin(), lost.end(),
                                          [&](const FieldDifference& d) { return d.key == key; });
     const std::string heldValue = difference == lost.end() ? std::string() : difference->held;
-    const std::string held =
-        heldValue.empty() ? std::string() : "; the converter will hold " + heldValue;
     if (IsHexField(key)) {
       const HexGeometry g = GeometryOf(key, c);
       if (difference == lost.end() || !HexValueOf(file, key, g.bytes)) continue;
       const std::string widest = FormatHexValue(g.Widest(), g.bytes);
-      const std::string all = FormatHexValue(~0u, g.bytes);
       std::vector<ConfigIssuePart> parts{
           KeyPart(file, key),
           {IssuePart::FrameType, std::to_string(c.CanFrameType != 0 ? 1 : 0)},
           {IssuePart::IdentifierBits, std::to_string(g.idBits)},
           {IssuePart::Held, heldValue},
           {IssuePart::Widest, widest}};
-      if (g.mask) parts.push_back({IssuePart::AllBits, all});
+      if (g.mask) parts.push_back({IssuePart::AllBits, FormatHexValue(~0u, g.bytes)});
       Warn(file, line,
-           KeyText(file, key) + (g.mask ? " sets mask bits above " : " is wider than ") +
-               IdentifierKind(c, g) + held,
-           "at most " + widest + (g.mask ? ", or all bits set (" + all + ")" : ""),
            g.mask ? ConfigIssueKind::MaskAboveIdentifier : ConfigIssueKind::WiderThanIdentifier,
            std::move(parts));
       continue;
@@ -200,14 +154,13 @@ void CheckCarriedValues(ConfigText& file) {
     const int listSize = CarriedListSize(key);
     const std::int32_t value = IntFieldOf(file.config, key);
     if (listSize > 0 && (value < 0 || value >= listSize)) {
-      const std::string last = std::to_string(listSize - 1);
-      const std::string range = "0 to " + last;
-      Warn(file, line, KeyText(file, key) + " is outside its list (" + range + ")" + held, range,
-           ConfigIssueKind::OutsideList,
-           {KeyPart(file, key), {IssuePart::LastIndex, last}, {IssuePart::Held, heldValue}});
+      Warn(file, line, ConfigIssueKind::OutsideList,
+           {KeyPart(file, key),
+            {IssuePart::LastIndex, std::to_string(listSize - 1)},
+            {IssuePart::Held, heldValue}});
     } else if (difference != lost.end()) {
-      Warn(file, line, KeyText(file, key) + " does not fit its byte" + held, "0 to 255",
-           ConfigIssueKind::WiderThanByte, {KeyPart(file, key), {IssuePart::Held, heldValue}});
+      Warn(file, line, ConfigIssueKind::WiderThanByte,
+           {KeyPart(file, key), {IssuePart::Held, heldValue}});
     }
   }
 }

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "configissuetexts.h"
+
 namespace corvane {
+
+ConfigIssue::ConfigIssue(int line, ConfigIssueKind kind, std::vector<ConfigIssuePart> parts,
+                         int osError)
+    : line(line), kind(kind), parts(std::move(parts)), osError(osError) {
+  const ConfigIssueWords words = ConfigIssueSaid(kind, this->parts, osError);
+  message = EnglishText(words.message);
+  expected = EnglishText(words.expected);
+}
 
 const ConfigIssuePart* ConfigIssue::Part(IssuePart name) const {
   const auto it = std::find_if(parts.begin(), parts.end(),
@@ -10,16 +20,9 @@ const ConfigIssuePart* ConfigIssue::Part(IssuePart name) const {
   return it == parts.end() ? nullptr : &*it;
 }
 
-std::string PartText(const ConfigIssuePart& part) {
-  return part.notInFile ? part.text + " (which the file does not set)" : part.text;
-}
-
 std::string DescribeConfigIssue(std::string_view fileName, const ConfigIssue& issue) {
-  std::string text(fileName);
-  if (issue.line > 0) text += ":" + std::to_string(issue.line);
-  text += ": " + issue.message;
-  if (!issue.expected.empty()) text += "; expected " + issue.expected;
-  return text;
+  return EnglishText(ConfigIssueLineText(std::string(fileName), issue.line,
+                                         ConfigIssueFindingText(issue.message, issue.expected)));
 }
 
 }  // namespace corvane

@@ -109,6 +109,12 @@ struct ConfigIssuePart {
 
 struct ConfigIssue {
   ConfigIssue() = default;
+  // A finding of `kind` naming `parts` (and `osError`, the errno of
+  // CannotOpen and CannotRead): its message and the form expected are the
+  // kind's words (configissuetexts.h) in English.
+  ConfigIssue(int line, ConfigIssueKind kind, std::vector<ConfigIssuePart> parts = {},
+              int osError = 0);
+  // An issue made outside the reader, in words of its own.
   ConfigIssue(int line, std::string message, std::string expected,
               ConfigIssueKind kind = ConfigIssueKind::Other,
               std::vector<ConfigIssuePart> parts = {})
@@ -128,9 +134,6 @@ struct ConfigIssue {
   // The part of that name, null when the issue has none.
   const ConfigIssuePart* Part(IssuePart name) const;
 };
-
-// A part as the English message shows it.
-std::string PartText(const ConfigIssuePart& part);
 
 // "FILE:LINE: MESSAGE; expected EXPECTED" ("FILE: ..." for line 0).
 std::string DescribeConfigIssue(std::string_view fileName, const ConfigIssue& issue);

@@ -14,7 +14,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kSection = "[CORVANE]";
-constexpr const char* kSectionForm = "the line [CORVANE], then one Key=Value line per field";
 
 // A file of garbage would otherwise give one complaint per line.
 constexpr std::size_t kMostLineErrors = 20;
@@ -35,25 +34,13 @@ std::optional<std::int32_t> ParseInt(std::string_view s) {
   return value;
 }
 
-std::string ByteCountWord(int bytes) {
-  return bytes == 1 ? "one-byte" : bytes == 2 ? "two-byte" : "four-byte";
-}
-
-struct Refusal {
-  ConfigIssueKind kind;
-  std::string message;
-};
-
 // Why a hexadecimal text is refused, where a likely cause can be named.
-Refusal HexRefusal(std::string_view key, std::string_view value, int bytes) {
-  const std::string head = PrintableText(key) + "=" + PrintableText(value);
+ConfigIssueKind HexRefusal(std::string_view value) {
   const std::string_view trimmed = Trim(value);
   if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\''))
-    return {ConfigIssueKind::HexQuoted, head + ": quotes are not part of the value"};
-  if (trimmed.starts_with("0x") || trimmed.starts_with("0X"))
-    return {ConfigIssueKind::HexWith0x, head + ": the value is hexadecimal without 0x"};
-  return {ConfigIssueKind::NotHex,
-          head + " is not a " + ByteCountWord(bytes) + " hexadecimal value"};
+    return ConfigIssueKind::HexQuoted;
+  if (trimmed.starts_with("0x") || trimmed.starts_with("0X")) return ConfigIssueKind::HexWith0x;
+  return ConfigIssueKind::NotHex;
 }
 
 // Keys are short; two edits cover a typo and the famous "CanFilterMode".
@@ -80,8 +67,12 @@ std::string NearestKey(std::string_view key) {
   std::size_t best = 3;
   // A long run of garbage is no typo of a key.
   constexpr std::size_t kLongestTypo = 32;
+  if (key.size() > kLongestTypo) return {};
   for (const ConfigField& field : kConfigFields) {
-    if (key.size() > kLongestTypo) break;
+    // The distance is at least the difference in length.
+    const std::size_t longer = std::max(key.size(), field.key.size());
+    const std::size_t shorter = std::min(key.size(), field.key.size());
+    if (longer - shorter >= best) continue;
     const std::size_t distance = EditDistance(key, field.key);
     if (distance < best) {
       best = distance;
@@ -97,29 +88,17 @@ std::optional<ConfigIssue> NotText(std::string_view text) {
   const auto starts = [&](std::string_view mark) { return text.starts_with(mark); };
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
     const std::string mark = starts("\xFF\xFE") ? "FF FE" : "FE FF";
-    return ConfigIssue{0,
-                       "is UTF-16 text (it starts with the byte-order mark " + mark + ")",
-                       "UTF-8 or ASCII text; save it in that encoding",
-                       ConfigIssueKind::Utf16,
-                       {{IssuePart::Mark, mark}}};
+    return ConfigIssue{0, ConfigIssueKind::Utf16, {{IssuePart::Mark, mark}}};
   }
   int line = 1;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\n') ++line;
     if (byte >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f') continue;
+    if (byte == 0) return ConfigIssue{line, ConfigIssueKind::NulByte};
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", byte);
-    const std::string expected = std::string("UTF-8 or ASCII text, ") + kSectionForm;
-    if (byte == 0) {
-      return ConfigIssue{line, "holds a NUL byte: UTF-16 text or binary data", expected,
-                         ConfigIssueKind::NulByte};
-    }
-    return ConfigIssue{line,
-                       std::string("holds the control byte ") + hex + ": binary data, not text",
-                       expected,
-                       ConfigIssueKind::ControlByte,
-                       {{IssuePart::Byte, hex}}};
+    return ConfigIssue{line, ConfigIssueKind::ControlByte, {{IssuePart::Byte, hex}}};
   }
   return std::nullopt;
 }
@@ -139,24 +118,19 @@ class Parser {
     }
     using enum ConfigIssueKind;
     if (m_sectionLine == 0 && m_result.given.empty()) {
-      Error({0, "holds no configuration: no [CORVANE] line and no keys", kSectionForm,
-             NoConfiguration});
+      Error({0, NoConfiguration});
     } else if (m_sectionLine == 0) {
-      Error({0, "has no [CORVANE] line before its keys", kSectionForm, NoSection});
+      Error({0, NoSection});
     } else if (m_keyBeforeSection.line != 0) {
-      const std::string key(m_keyBeforeSection.key);
       Error({m_keyBeforeSection.line,
-             key + " stands before the [CORVANE] line",
-             kSectionForm,
              KeyBeforeSection,
-             {{IssuePart::Key, key}}});
+             {{IssuePart::Key, std::string(m_keyBeforeSection.key)}}});
     } else if (m_result.given.empty()) {
-      Error({m_sectionLine, "the [CORVANE] section holds no keys", kSectionForm, EmptySection});
+      Error({m_sectionLine, EmptySection});
     }
     if (m_lineErrors > kMostLineErrors) {
       const std::string more = std::to_string(m_lineErrors - kMostLineErrors);
-      Error({0, more + " more lines refused", {}, MoreLinesRefused, {{IssuePart::Count, more}}},
-            false);
+      Error({0, MoreLinesRefused, {{IssuePart::Count, more}}}, false);
     }
   }
 
@@ -168,33 +142,24 @@ class Parser {
     if (trimmed.front() == '[') return ReadSection(lineNumber, trimmed);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      const std::string text = PrintableText(trimmed);
-      return LineError({lineNumber,
-                        "expected Key=Value, not " + text,
-                        kSectionForm,
-                        NotKeyValue,
-                        {{IssuePart::Text, text}}});
+      return LineError({lineNumber, NotKeyValue, {{IssuePart::Text, PrintableText(trimmed)}}});
     }
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
     const ConfigField* field = FindConfigField(key);
     if (field == nullptr) {
-      const std::string nearest = NearestKey(key);
-      const std::string shown = PrintableText(key);
+      // A file of garbage keys: past the findings shown, a key is only counted.
+      if (LineErrorsFull()) return CountLineError();
       return LineError(
           {lineNumber,
-           "unknown key " + shown,
-           nearest.empty() ? "a key of the record, such as CanBaudrate or TranSpace" : nearest,
            UnknownKey,
-           {{IssuePart::Key, shown}, {IssuePart::NearestKey, nearest}}});
+           {{IssuePart::Key, PrintableText(key)}, {IssuePart::NearestKey, NearestKey(key)}}});
     }
     if (const int earlier = m_result.LineOf(field->key); earlier != 0) {
-      const std::string first = std::to_string(earlier);
-      return LineError({lineNumber,
-                        "duplicate key " + std::string(key) + " (first on line " + first + ")",
-                        "each key once",
-                        DuplicateKey,
-                        {{IssuePart::Key, std::string(key)}, {IssuePart::FirstLine, first}}});
+      return LineError(
+          {lineNumber,
+           DuplicateKey,
+           {{IssuePart::Key, std::string(key)}, {IssuePart::FirstLine, std::to_string(earlier)}}});
     }
     m_result.given.push_back({field->key, lineNumber});
     if (m_sectionLine == 0 && m_keyBeforeSection.line == 0)
@@ -203,12 +168,10 @@ class Parser {
     if (const auto* member = std::get_if<std::int32_t ConverterConfig::*>(&field->member)) {
       const std::optional<std::int32_t> number = ParseInt(value);
       if (!number) {
-        const std::string written = PrintableText(Trim(value));
-        return LineError({lineNumber,
-                          std::string(key) + " is not an integer: " + written,
-                          "a decimal number such as 2",
-                          NotInteger,
-                          {{IssuePart::Key, std::string(key)}, {IssuePart::Value, written}}});
+        return LineError(
+            {lineNumber,
+             NotInteger,
+             {{IssuePart::Key, std::string(key)}, {IssuePart::Value, PrintableText(Trim(value))}}});
       }
       m_result.config.*(*member) = *number;
       return;
@@ -226,29 +189,30 @@ class Parser {
 
   void ReadSection(int lineNumber, std::string_view trimmed) {
     if (trimmed != kSection) {
-      const std::string text = PrintableText(trimmed);
       return LineError({lineNumber,
-                        "unknown section " + text,
-                        "[CORVANE] only",
                         ConfigIssueKind::UnknownSection,
-                        {{IssuePart::Text, text}}});
+                        {{IssuePart::Text, PrintableText(trimmed)}}});
     }
     if (m_sectionLine != 0) {
-      const std::string first = std::to_string(m_sectionLine);
       return LineError({lineNumber,
-                        "a second [CORVANE] section (the first is on line " + first + ")",
-                        "one section; a file read from several ports holds one per port",
                         ConfigIssueKind::SecondSection,
-                        {{IssuePart::FirstLine, first}}});
+                        {{IssuePart::FirstLine, std::to_string(m_sectionLine)}}});
     }
     m_sectionLine = lineNumber;
   }
 
   // A line that cannot be read at all: the record stays the base.
   void LineError(ConfigIssue issue) {
+    const bool full = LineErrorsFull();
+    CountLineError();
+    if (!full) Error(std::move(issue), false);
+  }
+
+  bool LineErrorsFull() const { return m_lineErrors >= kMostLineErrors; }
+
+  void CountLineError() {
     m_result.readable = false;
-    if (++m_lineErrors > kMostLineErrors) return;
-    Error(std::move(issue), false);
+    ++m_lineErrors;
   }
 
   // `readable`: only the form of a value or of the section is wrong.
@@ -277,15 +241,13 @@ std::string FilterModeComment(std::int32_t filterMode) {
 
 }  // namespace
 
-ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes) {
-  Refusal refusal = HexRefusal(key, value, bytes);
-  return {line,
-          std::move(refusal.message),
-          StrictHexExamples(bytes),
-          refusal.kind,
-          {{IssuePart::Key, std::string(key)},
-           {IssuePart::Value, PrintableText(value)},
-           {IssuePart::FieldBytes, std::to_string(bytes)}}};
+ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes,
+                         std::string held) {
+  std::vector<ConfigIssuePart> parts{{IssuePart::Key, PrintableText(key)},
+                                     {IssuePart::Value, PrintableText(value)},
+                                     {IssuePart::FieldBytes, std::to_string(bytes)}};
+  if (!held.empty()) parts.push_back({IssuePart::Held, std::move(held)});
+  return {line, HexRefusal(value), std::move(parts)};
 }
 
 bool ConfigText::Gave(std::string_view key) const {

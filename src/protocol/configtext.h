@@ -64,8 +64,10 @@ std::string FormatConfigText(const ConverterConfig& config);
 
 // The refusal of `value`, the text of the hexadecimal field `key` of
 // `bytes` bytes, that is not in the strict form of ReadStrictHexValue
-// (quoted, with 0x, or another form), on `line`.
-ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes);
+// (quoted, with 0x, or another form), on `line`. `held`, when given, is
+// what the converter will hold of the text.
+ConfigIssue HexFormIssue(int line, std::string_view key, std::string_view value, int bytes,
+                         std::string held = {});
 
 // Reads the keys of `text` over `base` strictly, without the file rules
 // (ParseConfigText in configfilerules.h reads and applies them):

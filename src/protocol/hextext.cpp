@@ -68,17 +68,6 @@ std::optional<std::uint32_t> ReadStrictHexValue(std::string_view text, int byteC
   return ReadHexValue(text, byteCount);
 }
 
-std::string StrictHexExamples(int byteCount) {
-  switch (byteCount) {
-    case 1:
-      return "two digits such as 1C";
-    case 2:
-      return "07 FF or 07FF";
-    default:
-      return "00 00 01 23, 0000 0123 or 00000123";
-  }
-}
-
 std::string FormatHexValue(std::uint32_t value, int byteCount) {
   std::string text;
   for (int i = byteCount - 1; i >= 0; --i) {

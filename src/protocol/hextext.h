@@ -33,10 +33,6 @@ std::uint32_t ReadHexValue(std::string_view text, int byteCount);
 // ("123"), a foreign character ("0x7FF", "00 0G", a quote).
 std::optional<std::uint32_t> ReadStrictHexValue(std::string_view text, int byteCount);
 
-// How a `byteCount`-byte field may be written, for messages:
-// "00 00 01 23, 0000 0123 or 00000123".
-std::string StrictHexExamples(int byteCount);
-
 // Upper-case two-digit bytes separated by one blank: "1C", "00 00",
 // "00 00 07 FF". `byteCount` is 1, 2 or 4.
 std::string FormatHexValue(std::uint32_t value, int byteCount);

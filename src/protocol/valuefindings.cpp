@@ -49,12 +49,10 @@ std::vector<RecordFinding> RecordFindings(const ConverterConfig& record) {
     const int bytes = HexFieldBytes(given.key);
     const std::string& text = TextFieldOf(record, given.key);
     if (ReadStrictHexValue(text, bytes)) continue;
-    ConfigIssue issue = HexFormIssue(given.line, given.key, ShownText(text), bytes);
     const std::string heldText =
         FormatHexValue(ReadHexValue(TextFieldOf(held, given.key), bytes), bytes);
-    issue.message += "; the converter will hold " + heldText;
-    issue.parts.push_back({IssuePart::Held, heldText});
-    findings.push_back({given.key, std::move(issue)});
+    findings.push_back(
+        {given.key, HexFormIssue(given.line, given.key, ShownText(text), bytes, heldText)});
   }
 
   CheckGivenValues(file);
@@ -78,25 +76,18 @@ void TakePresetPair(ConfigText& file) {
     const std::string btr0 = PartOf(issue, IssuePart::Btr0);
     const std::string btr1 = PartOf(issue, IssuePart::Btr1);
     const std::string rate = PairBitRate(btr0, btr1);
-    const std::string presetRate = PairBitRate(preset->btr0, preset->btr1);
     const ConfigIssuePart* setting = issue.Part(IssuePart::Setting);
     const ConfigIssuePart baudrate =
         setting != nullptr ? *setting : ConfigIssuePart{IssuePart::Setting, {}};
-    issue.message =
-        "CanBTR0=" + btr0 + " and CanBTR1=" + btr1 + " (" + rate + ") are not the pair of " +
-        PartText(baudrate) + ", the preset " + std::string(preset->text) + " (" +
-        std::string(preset->btr0) + " " + std::string(preset->btr1) + ", " + presetRate +
-        "); the pages show the preset's pair; choose Custom to keep " + btr0 + " " + btr1;
-    issue.expected.clear();
-    issue.kind = ConfigIssueKind::PresetPairReplaced;
-    issue.parts = {{IssuePart::Btr0, btr0},
-                   {IssuePart::Btr1, btr1},
-                   {IssuePart::BitRate, rate},
-                   baudrate,
-                   {IssuePart::PresetText, std::string(preset->text)},
-                   {IssuePart::PresetBtr0, std::string(preset->btr0)},
-                   {IssuePart::PresetBtr1, std::string(preset->btr1)},
-                   {IssuePart::PresetBitRate, presetRate}};
+    issue = ConfigIssue(issue.line, ConfigIssueKind::PresetPairReplaced,
+                        {{IssuePart::Btr0, btr0},
+                         {IssuePart::Btr1, btr1},
+                         {IssuePart::BitRate, rate},
+                         baudrate,
+                         {IssuePart::PresetText, std::string(preset->text)},
+                         {IssuePart::PresetBtr0, std::string(preset->btr0)},
+                         {IssuePart::PresetBtr1, std::string(preset->btr1)},
+                         {IssuePart::PresetBitRate, PairBitRate(preset->btr0, preset->btr1)}});
     file.config.CanBTR0 = preset->btr0;
     file.config.CanBTR1 = preset->btr1;
   }

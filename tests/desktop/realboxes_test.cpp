@@ -43,8 +43,9 @@ TEST_F(RealBoxesTest, InvalidPortBoxSaysWhyOnItsSecondLine) {
   qputenv("CORVANE_COM1", "/dev/nonexistent-corvane-port");
   OpenActive(Build::English);
   ExpectOneBox(Press(sheet->DeviceBar().ConnectButton()), QStringLiteral("Configration"),
-               QStringLiteral("Invalid serial port!\n/dev/nonexistent-corvane-port: no such "
-                              "device. Is the adapter plugged in?"));
+               QStringLiteral("Invalid serial port!\n/dev/nonexistent-corvane-port: No such "
+                              "file or directory \u2014 no such device (is the adapter plugged "
+                              "in?)."));
   EXPECT_FALSE(sheet->Port().IsOpen());
   EXPECT_TRUE(sheet->DeviceBar().PortList().isEnabled());
 }

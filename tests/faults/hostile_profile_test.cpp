@@ -514,13 +514,16 @@ TEST_F(HostileProfileTest, PortMapEntriesThatNameNothingUsableAreRefused) {
 
   // The second line says why, with a path too long to show cut short.
   const std::vector<std::pair<int, QString>> refusals = {
-      {0, QStringLiteral(": no such device. Is the adapter plugged in?")},
-      {2, QStringLiteral(": no such device. Is the adapter plugged in?")},
+      {0, QStringLiteral(": No such file or directory \u2014 no such device (is the adapter "
+                         "plugged in?).")},
+      {2, QStringLiteral(": No such file or directory \u2014 no such device (is the adapter "
+                         "plugged in?).")},
       {3, QStringLiteral("xxxxxxxx: File name too long")},
-      {4, QStringLiteral("/dev/null is not a serial device.")},
+      {4, QStringLiteral("/dev/null: not a serial port (Inappropriate ioctl for device).")},
       {5, QStringLiteral("folder: Is a directory")},
-      {6, QStringLiteral("plain is not a serial device but a file. Remove it and plug the "
-                         "adapter in again.")},
+      {6, QStringLiteral("plain: not a serial device but a regular file \u2014 perhaps "
+                         "something wrote to it while no adapter was plugged in; remove it and "
+                         "plug the adapter in again.")},
   };
   for (const auto& [index, why] : refusals) {
     SCOPED_TRACE(index);

@@ -112,6 +112,27 @@ TEST(ConfigText, RefusesWhatWouldNotReachTheConverterAsWritten) {
   }
 }
 
+// A file of garbage: the first twenty lines that cannot be read are named,
+// with a suggestion where one is near; the rest are counted.
+TEST(ConfigText, NamesTheFirstRefusedLinesAndCountsTheRest) {
+  std::string text = "[CORVANE]\n";
+  for (int n = 0; n < 24; ++n) text += "Unknown" + std::to_string(n) + "=1\n";
+  text += "CanBaudrat=3\n";  // a typo past the twentieth: counted, not suggested
+  const ConfigText parsed = ParseConfigText(text, kFactory);
+  EXPECT_FALSE(parsed.readable);
+  std::vector<int> unknownLines;
+  for (const ConfigIssue& issue : parsed.errors)
+    if (issue.kind == ConfigIssueKind::UnknownKey) unknownLines.push_back(issue.line);
+  ASSERT_EQ(unknownLines.size(), 20U);
+  EXPECT_EQ(unknownLines.front(), 2);
+  EXPECT_EQ(unknownLines.back(), 21);
+  ASSERT_FALSE(parsed.errors.empty());
+  EXPECT_EQ(parsed.errors.back().kind, ConfigIssueKind::MoreLinesRefused);
+  EXPECT_NE(parsed.errors.back().message.find("5 more lines refused"), std::string::npos)
+      << parsed.errors.back().message;
+  EXPECT_EQ(parsed.config, kFactory);
+}
+
 // encode shows what the codec makes of a refused text, so it stays as written.
 TEST(ConfigText, RefusedHexTextIsKeptAsWrittenForTheCodec) {
   const ConfigText parsed = ParseConfigText("[CORVANE]\nCanID=123\nTranSpace=7\n", kFactory);

@@ -119,8 +119,9 @@ TEST_F(SheetTest, PortThatCannotBeOpenedOrAnUnknownModelIsRefused) {
   Connect();
   EXPECT_FALSE(sheet->Port().IsOpen());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], QStringLiteral("Invalid serial port!\n/dev/nonexistent-corvane-port: "
-                                           "no such device. Is the adapter plugged in?"));
+  EXPECT_EQ(boxes.texts[0],
+            QStringLiteral("Invalid serial port!\n/dev/nonexistent-corvane-port: No such file or "
+                           "directory \u2014 no such device (is the adapter plugged in?)."));
   EXPECT_EQ(boxes.captions[0], QStringLiteral("Configration"));
   EXPECT_EQ(sheet->DeviceBar().ConnectButton().text(), QStringLiteral("&Connect"));
 

@@ -182,8 +182,9 @@ TEST_P(DeviceChoiceTest, TheMissingDeviceBoxNamesTheDevicesPresentAndTheMenu) {
   EXPECT_EQ(
       boxes.texts[0],
       English()
-          ? QStringLiteral("Invalid serial port!\n%1: no such device. Is the adapter "
-                           "plugged in?\nSerial devices present: %2. To point COM2 at one, "
+          ? QStringLiteral("Invalid serial port!\n%1: No such file or directory \u2014 no such "
+                           "device (is the adapter plugged in?).\nSerial devices present: %2. "
+                           "To point COM2 at one, "
                            "right-click the COM Port list and choose Use device.")
                 .arg(g, present)
           : QStringLiteral("当前串口不可用！\n%1：设备不存在。适配器是否已插好？\n现有串口设备："

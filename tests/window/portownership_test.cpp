@@ -2,6 +2,7 @@
 // holds, one that cannot be opened for each reason there is, and an adapter
 // pulled out while connected and plugged back in behind the same COM name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTest>
@@ -49,8 +50,9 @@ TEST_F(PortOwnershipTest, BusyPortBoxNamesTheHolderInTheBuildsLanguage) {
     QString text;
   };
   const std::vector<Case> cases = {
-      {Build::English, QStringLiteral("Invalid serial port!\n%1 is busy: %2 (PID %3) has it open "
-                                      "(lock file %4). Close that program, then connect again.")
+      {Build::English, QStringLiteral("Invalid serial port!\n%1 is busy: another program has it "
+                                      "open (%2, PID %3, lock file %4). Close that program, then "
+                                      "connect again.")
                            .arg(device, me, pid, lock)},
       {Build::Chinese,
        QStringLiteral("当前串口不可用！\n%1 正被占用：%2（PID %3）已打开它（锁文件 %4）。"
@@ -78,6 +80,7 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
   base.facts.status.isCharDevice = true;
   base.facts.status.groupName = "dialout";
   base.facts.status.ownerName = "root";
+  base.facts.status.mode = S_IFCHR | 0660;
   auto with = [&](OpenFailureCause cause, auto change) {
     OpenFailure f = base;
     f.cause = cause;
@@ -104,8 +107,8 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
             [](OpenFailure& f) {
               f.busy.holders = {{4242, "minicom"}, {4250, "picocom"}};
             }),
-       "/dev/ttyUSB0 is busy: minicom (PID 4242), picocom (PID 4250) has it open. Close that "
-       "program, then connect again.",
+       "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242; picocom, PID "
+       "4250). Close that program, then connect again.",
        "/dev/ttyUSB0 正被占用：minicom（PID 4242）、picocom（PID 4250）已打开它。"
        "请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
@@ -114,8 +117,9 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
               f.busy.lockReadError = EACCES;
               f.busy.lockOwner = "alice";
             }),
-       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 (owner alice) cannot be read. "
-       "If no program uses the port, remove it (sudo rm /var/lock/LCK..ttyUSB0).",
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 (owner alice) cannot be read "
+       "(Permission denied); if no program uses the port, remove it with 'sudo rm "
+       "/var/lock/LCK..ttyUSB0'.",
        "/dev/ttyUSB0 正被占用：无法读取其锁文件 /var/lock/LCK..ttyUSB0（所有者 alice）。"
        "如果没有程序在使用该串口，请删除该文件（sudo rm /var/lock/LCK..ttyUSB0）。"},
       {with(OpenFailureCause::Busy,
@@ -125,8 +129,8 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
               f.busy.lockOwner = "alice";
             }),
        "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 is left over (it names no "
-       "running program), but only its owner alice may remove it. Remove it (sudo rm "
-       "/var/lock/LCK..ttyUSB0), then connect again.",
+       "running program), but only its owner alice may remove it; remove it with 'sudo rm "
+       "/var/lock/LCK..ttyUSB0' and try again.",
        "/dev/ttyUSB0 正被占用：其锁文件 /var/lock/LCK..ttyUSB0 "
        "是遗留文件（其中记录的程序已不在运行），"
        "但只有其所有者 alice 可以删除它。请删除该文件（sudo rm "
@@ -136,16 +140,17 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
               f.busy.lockFile = "/var/lock/LCK..ttyUSB0";
               f.busy.lockNamesNobodyYet = true;
             }),
-       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 names no program yet: another "
-       "program may be taking the port this moment. Try again in a few seconds.",
+       "/dev/ttyUSB0 is busy: its lock file /var/lock/LCK..ttyUSB0 names no program yet \u2014 "
+       "another program may be taking the port this moment; try again in a few seconds (a lock "
+       "file that names no program is taken as left over once it is 2 s old).",
        "/dev/ttyUSB0 正被占用：其锁文件 /var/lock/LCK..ttyUSB0 尚未记录任何程序："
        "可能有其他程序此刻正在占用该串口。请过几秒钟再试。"},
       {with(OpenFailureCause::Busy, [](OpenFailure& f) { f.busy.exclusiveMark = true; }),
-       "/dev/ttyUSB0 is busy: it is marked for exclusive use, and no program you can see has it "
-       "open. Another user's program may hold it, or a program killed while it held the port left "
-       "the mark behind (a pseudo-terminal keeps it until the program that made the terminal "
-       "ends: restart that program). sudo corvane-cli read --port /dev/ttyUSB0 names the holder, "
-       "or takes a left-over mark back.",
+       "/dev/ttyUSB0 is busy: it is marked for exclusive use (TIOCEXCL) and no program you can "
+       "see has it open \u2014 another user's program may hold it, or a program killed while it "
+       "held the port left the mark behind (a pseudo-terminal keeps it until the program that "
+       "made the terminal ends: restart that program); 'sudo corvane-cli read --port "
+       "/dev/ttyUSB0' names the holder, or takes a left-over mark back.",
        "/dev/ttyUSB0 正被占用：它被标记为独占使用，但您能看到的程序中没有一个打开了它。"
        "可能是其他用户的程序占用着它，也可能是某个程序在占用串口时被强行终止而留下了该标记"
        "（伪终端会一直保留该标记，直到创建该终端的程序结束：请重新启动那个程序）。"
@@ -155,70 +160,80 @@ TEST(OpenFailureText, EachCauseSaysWhatToDo) {
               f.busy.exclusiveMark = true;
               f.busy.holders = {{4242, "minicom"}};
             }),
-       "/dev/ttyUSB0 is busy: minicom (PID 4242) has it open. Close that program, then connect "
-       "again.",
+       "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242). Close that "
+       "program, then connect again.",
        "/dev/ttyUSB0 正被占用：minicom（PID 4242）已打开它。请关闭该程序后重新连接。"},
       {with(OpenFailureCause::Busy,
             [&](OpenFailure& f) {
               f.busy.holders = {{812, "ModemManager"}};
               f.modemManager = probe;
             }),
-       "/dev/ttyUSB0 is busy: ModemManager (PID 812) has it open. Close that program, then "
-       "connect again. ModemManager runs and may be probing this adapter: a udev rule with "
-       "ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave the adapter alone (corvane-cli ports shows "
-       "the rule).",
+       "/dev/ttyUSB0 is busy: another program has it open (ModemManager, PID 812). Close that "
+       "program, then connect again. ModemManager (PID 812) runs and may be probing this "
+       "adapter: a udev rule with ENV{ID_MM_DEVICE_IGNORE}=\"1\" makes it leave it alone "
+       "('corvane-cli ports' shows the rule).",
        "/dev/ttyUSB0 正被占用：ModemManager（PID 812）已打开它。请关闭该程序后重新连接。 "
        "ModemManager 正在运行，可能正在探测此适配器：添加含 ENV{ID_MM_DEVICE_IGNORE}=\"1\" 的 "
        "udev 规则可使其不再访问该适配器（corvane-cli ports 会显示该规则）。"},
       {permission(PermissionCase::JoinGroup),
-       "/dev/ttyUSB0: permission denied. Add your user to the group 'dialout' (sudo usermod -aG "
-       "dialout $USER) and log in again.",
+       "/dev/ttyUSB0: permission denied \u2014 add your user to the 'dialout' group (sudo usermod "
+       "-aG dialout $USER) and log in again.",
        "/dev/ttyUSB0：权限不足。请将您的用户加入“dialout”组（sudo usermod -aG dialout $USER）"
        "并重新登录。"},
       {permission(PermissionCase::LogInAgain),
-       "/dev/ttyUSB0: permission denied. Your account joined the group 'dialout' after this "
-       "session began: log in again.",
+       "/dev/ttyUSB0: permission denied \u2014 your account is in the 'dialout' group, but this "
+       "login session began before that: log in again.",
        "/dev/ttyUSB0：权限不足。您的帐户在本次登录之后才加入“dialout”组：请重新登录。"},
       {permission(PermissionCase::RefusedInGroup),
-       "/dev/ttyUSB0: permission denied although you are in its group 'dialout'.",
+       "/dev/ttyUSB0: permission denied although you are in its group 'dialout' (crw-rw---- "
+       "root:dialout).",
        "/dev/ttyUSB0：权限不足，尽管您已在其所属的“dialout”组中。"},
       {permission(PermissionCase::OwnerOnly),
-       "/dev/ttyUSB0: permission denied: only root may open it. A udev rule can give a group "
-       "such as 'dialout' access.",
+       "/dev/ttyUSB0: permission denied \u2014 only root may open it (crw-rw---- root:dialout); "
+       "a udev rule can open it to a group such as 'dialout'.",
        "/dev/ttyUSB0：权限不足：只有 root 可以打开它。可用 udev 规则将访问权限授予某个组"
        "（如 dialout）。"},
       {permission(PermissionCase::PathRefused), "/dev/ttyUSB0: permission denied.",
        "/dev/ttyUSB0：权限不足。"},
-      {with(OpenFailureCause::Missing, same),
-       "/dev/ttyUSB0: no such device. Is the adapter plugged in?",
+      {with(OpenFailureCause::Missing, [](OpenFailure& f) { f.osError = ENOENT; }),
+       "/dev/ttyUSB0: No such file or directory \u2014 no such device (is the adapter plugged "
+       "in?).",
        "/dev/ttyUSB0：设备不存在。适配器是否已插好？"},
       {with(OpenFailureCause::NoPort, same), "No port is selected: the ports are COM1 to COM8.",
        "未选择串口：可用串口为 COM1 至 COM8。"},
-      {with(OpenFailureCause::NoUart, same),
-       "/dev/ttyUSB0: there is no serial port hardware behind this name. Choose another COM "
-       "port, or map it to your adapter with corvane-cli map.",
+      {with(OpenFailureCause::NoUart, [](OpenFailure& f) { f.osError = EIO; }),
+       "/dev/ttyUSB0: Input/output error \u2014 no UART behind this port (the kernel makes ttyS0 "
+       "to ttyS31 whether or not there is one). Choose another COM port, or map it to your "
+       "adapter with corvane-cli map.",
        "/dev/ttyUSB0：此名称后面没有串口硬件。请选择其他串口号，或用 corvane-cli map "
        "将其映射到您的适配器。"},
-      {with(OpenFailureCause::NotAnswering, same),
-       "/dev/ttyUSB0 does not answer. Is the adapter plugged in?",
+      {with(OpenFailureCause::NotAnswering, [](OpenFailure& f) { f.osError = EIO; }),
+       "/dev/ttyUSB0: Input/output error \u2014 the device does not answer (unplugged?).",
        "/dev/ttyUSB0 没有响应。适配器是否已插好？"},
-      {with(OpenFailureCause::NotADevice, same),
-       "/dev/ttyUSB0 is not a serial device but a file. Remove it and plug the adapter in again.",
+      {with(OpenFailureCause::NotADevice,
+            [](OpenFailure& f) {
+              f.osError = ENOTTY;
+              f.facts.status.isCharDevice = false;
+              f.facts.status.mode = S_IFREG | 0644;
+            }),
+       "/dev/ttyUSB0: not a serial device but a regular file \u2014 perhaps something wrote to it "
+       "while no adapter was plugged in; remove it and plug the adapter in again.",
        "/dev/ttyUSB0 不是串口设备，而是一个文件。请删除它并重新插入适配器。"},
-      {with(OpenFailureCause::NotSerial, same), "/dev/ttyUSB0 is not a serial device.",
+      {with(OpenFailureCause::NotSerial, [](OpenFailure& f) { f.osError = ENOTTY; }),
+       "/dev/ttyUSB0: not a serial port (Inappropriate ioctl for device).",
        "/dev/ttyUSB0 不是串口设备。"},
       {with(OpenFailureCause::CurrentTerminal, [](OpenFailure& f) { f.device = "/dev/tty"; }),
-       "/dev/tty is not a serial port but the terminal of whichever program opens it. Map the "
+       "/dev/tty: not a serial port but the terminal of whichever program opens it. Map the "
        "COM port to the converter's serial device.",
        "/dev/tty 不是串口，而是打开它的程序自己的终端。请将该串口号映射到转换器的串口设备。"},
       {with(OpenFailureCause::OwnTerminal, [](OpenFailure& f) { f.device = "/dev/pts/3"; }),
-       "/dev/pts/3 is the terminal this program runs in, not the converter's serial port. Map "
-       "the COM port to the converter's serial device.",
+       "/dev/pts/3: the terminal CORVANE runs in, not a converter's serial port. Map the COM "
+       "port to the converter's serial device.",
        "/dev/pts/3 "
        "是本程序运行所在的终端，而不是转换器的串口。请将该串口号映射到转换器的串口设备。"},
       {with(OpenFailureCause::PtyMultiplexer, [](OpenFailure& f) { f.device = "/dev/ptmx"; }),
-       "/dev/ptmx is not a serial port: it makes a new pseudo-terminal on every open. A "
-       "simulator's port is the /dev/pts/N it prints.",
+       "/dev/ptmx: not a serial port but the pseudo-terminal multiplexer, which makes a new "
+       "pseudo-terminal on every open \u2014 a simulator's port is the /dev/pts/N it prints.",
        "/dev/ptmx 不是串口：每次打开它都会新建一个伪终端。模拟器的串口是它打印出的 /dev/pts/N。"},
       {with(OpenFailureCause::Other, [](OpenFailure& f) { f.osError = EINVAL; }),
        "/dev/ttyUSB0: Invalid argument", "/dev/ttyUSB0：Invalid argument"},

@@ -97,4 +97,8 @@ std::string FormatMode(mode_t mode) {
   return text;
 }
 
+std::string FormatOwnership(const DeviceStatus& status) {
+  return FormatMode(status.mode) + " " + status.ownerName + ":" + status.groupName;
+}
+
 }  // namespace corvane

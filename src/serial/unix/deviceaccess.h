@@ -35,4 +35,7 @@ std::string UserName(uid_t uid);
 // "crw-rw----" for a mode.
 std::string FormatMode(mode_t mode);
 
+// The mode, owner and group of a device: "crw-rw---- root:dialout".
+std::string FormatOwnership(const DeviceStatus& status);
+
 }  // namespace corvane

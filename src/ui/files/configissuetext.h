@@ -1,7 +1,7 @@
-// A configuration file's problems as the window's boxes show them, in the
-// build's language. In English each line reads exactly as corvane-cli
-// prints it: "site.ini:6: CanID=123 is not a four-byte hexadecimal value;
-// expected 00 00 01 23, 0000 0123 or 00000123".
+// A configuration file's problems as the window's boxes show them: the
+// words of configissuetexts.h in the build's language. In English each line
+// reads exactly as corvane-cli prints it: "site.ini:6: CanID=123 is not a
+// four-byte hexadecimal value; expected 00 00 01 23, 0000 0123 or 00000123".
 #pragma once
 
 #include <QString>

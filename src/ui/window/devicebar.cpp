@@ -1,6 +1,7 @@
 #include "devicebar.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -222,6 +223,12 @@ void CCORVANEDlg::keyPressEvent(QKeyEvent* event) {
     default:
       QWidget::keyPressEvent(event);
   }
+}
+
+QString UnknownModelText() {
+  return QCoreApplication::translate(
+      "corvane::OpenFailureText",
+      "The device model is not one of the list: choose TORVIK-A or TORVIK-B.");
 }
 
 }  // namespace corvane

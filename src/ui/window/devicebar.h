@@ -98,4 +98,8 @@ class CCORVANEDlg : public QWidget {
   QPushButton* m_connectButton = nullptr;
 };
 
+// The second line of "Invalid serial port!" for a device model the list
+// does not have, which has no link speed.
+QString UnknownModelText();
+
 }  // namespace corvane

@@ -1,5 +1,6 @@
 // The second line of the window's "Invalid serial port!" box: why the port
-// could not be opened and what to do about it, in the build's language.
+// could not be opened (the words corvane-cli prints, openfailuretexts.h)
+// and what to do about it in the window, in the build's language.
 #pragma once
 
 #include <QString>
@@ -8,11 +9,8 @@
 
 namespace corvane {
 
-// "/dev/ttyUSB0 is busy: minicom (PID 4242) has it open. Close that
-// program, then connect again."
+// "/dev/ttyUSB0 is busy: another program has it open (minicom, PID 4242).
+// Close that program, then connect again."
 QString OpenFailureText(const OpenFailure& failure);
-
-// For a device model the list does not have, which has no link speed.
-QString UnknownModelText();
 
 }  // namespace corvane

@@ -57,10 +57,4 @@ QString Win32OpenFailureText(int comNumber, const SerialError& error) {
   return text;
 }
 
-QString UnknownModelText() {
-  return QCoreApplication::translate(
-      "corvane::OpenFailureText",
-      "The device model is not one of the list: choose TORVIK-A or TORVIK-B.");
-}
-
 }  // namespace corvane

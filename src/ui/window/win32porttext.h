@@ -19,7 +19,4 @@ QString Win32PortToolTip(int comNumber, const std::set<int>& present);
 // what to do about it.
 QString Win32OpenFailureText(int comNumber, const SerialError& error);
 
-// For a device model the list does not have, which has no link speed.
-QString UnknownModelText();
-
 }  // namespace corvane
