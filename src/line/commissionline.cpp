@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,26 @@ using Clock = std::chrono::steady_clock;
 
 std::string Hex(const std::optional<ParameterBlock>& block) {
   return block ? FormatHexBytes(*block) : std::string();
+}
+
+// A descriptor readable while `halt` or `stop` (either may be -1) is: an
+// epoll set of both, which poll() sees as one.
+int WorkerStopFd(int halt, int stop) {
+  const int set = ::epoll_create1(EPOLL_CLOEXEC);
+  if (set < 0) return -1;
+  for (const int fd : {halt, stop}) {
+    if (fd < 0) continue;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (::epoll_ctl(set, EPOLL_CTL_ADD, fd, &event) != 0) {
+      const int error = errno;
+      ::close(set);
+      errno = error;
+      return -1;
+    }
+  }
+  return set;
 }
 
 }  // namespace
@@ -37,7 +58,7 @@ CommissionLine::CommissionLine(CommissionSetup setup, ConverterWatch& watch,
 }
 
 CommissionLine::~CommissionLine() {
-  for (const int fd : {m_wake[0], m_wake[1], m_halt[0], m_halt[1]})
+  for (const int fd : {m_wake[0], m_wake[1], m_halt[0], m_halt[1], m_workerStop})
     if (fd >= 0) ::close(fd);
 }
 
@@ -48,8 +69,15 @@ CommissionSummary CommissionLine::Run() {
     return m_summary;
   }
   // The workers end their exchanges once this is readable: on a stop, and
-  // when the report cannot take their rows any more.
-  m_setup.stopFd = m_halt[0];
+  // when the report cannot take their rows any more. They watch the stop
+  // itself too, not only the halt this loop writes once it has woken to
+  // the stop: a worker that runs on first would send its next request.
+  m_workerStop = WorkerStopFd(m_halt[0], m_stopFd);
+  if (m_workerStop < 0) {
+    m_summary.startFailure = std::strerror(errno);
+    return m_summary;
+  }
+  m_setup.stopFd = m_workerStop;
   for (const std::string& device : FolderDevices(m_watch.folder, m_watch.filter)) {
     if (m_options.includePresent) {
       Start(device);

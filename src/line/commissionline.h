@@ -114,6 +114,7 @@ class CommissionLine {
   HolderSurvey m_holders;
   int m_wake[2] = {-1, -1};  // a finished worker writes a byte
   int m_halt[2] = {-1, -1};  // written once the workers are to stop
+  int m_workerStop = -1;      // readable on a stop or a halt: what the workers watch
   bool m_halted = false;
   bool m_stopping = false;
 
