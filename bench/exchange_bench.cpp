@@ -24,11 +24,10 @@
 
 #include "configframe.h"
 #include "configprotocol.h"
+#include "serialcomm.h"
 #ifdef _WIN32
 #include "portname.h"
-#include "win32serialcomm.h"
 #else
-#include "serialcomm.h"
 #include "simprocess.h"
 #endif
 
@@ -36,11 +35,6 @@ namespace {
 
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
-#ifdef _WIN32
-using PortChannel = Win32SerialComm;
-#else
-using PortChannel = CSerialComm;
-#endif
 
 struct Spread {
   double median;
@@ -70,7 +64,7 @@ struct Row {
 
 // Runs each exchange `repeats` times on the open `port` and adds a row for
 // each; false (said on standard error) when an exchange fails.
-bool TimeExchanges(PortChannel& port, std::int32_t deviceType, const std::string& link, bool wire,
+bool TimeExchanges(CSerialComm& port, std::int32_t deviceType, const std::string& link, bool wire,
                    int repeats, std::vector<Row>& rows) {
   const std::string model = deviceType == 0 ? "A" : "B";
   const std::uint32_t speed = LinkSpeedForDevice(deviceType);
@@ -99,7 +93,7 @@ bool TimeExchanges(PortChannel& port, std::int32_t deviceType, const std::string
               kAckSize);
 }
 
-bool OpenLink(PortChannel& port, const std::string& device, std::int32_t deviceType) {
+bool OpenLink(CSerialComm& port, const std::string& device, std::int32_t deviceType) {
   SerialError error;
 #ifdef _WIN32
   const ResolvedPort resolved = ResolveWindowsPortName(device);
@@ -150,7 +144,7 @@ int BenchSimulators(int repeats) {
 
 int BenchDevice(const std::string& device, std::int32_t deviceType, int repeats) {
   std::vector<Row> rows;
-  PortChannel port;
+  CSerialComm port;
   if (!OpenLink(port, device, deviceType) ||
       !TimeExchanges(port, deviceType, device, false, repeats, rows))
     return 1;

@@ -122,6 +122,11 @@ std::string DescribeDifference(const FieldDifference& d) {
   return std::string(d.key) + ": wrote " + d.intended + ", converter holds " + d.held;
 }
 
+std::string DescribeDifferenceCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " field differs" : " fields differ") +
+         " from what was written";
+}
+
 void AlignUnusedFilterTexts(ConverterConfig& c) {
   if (!SingleFilter(c)) {
     const auto join = [](const std::string& left, const std::string& right) {

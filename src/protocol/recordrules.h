@@ -3,6 +3,7 @@
 // the record as a configuration file holds it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ std::vector<FieldDifference> CarriedFieldDifferences(const ConverterConfig& inte
 
 // "TranSpace: wrote 300, converter holds 44".
 std::string DescribeDifference(const FieldDifference& difference);
+
+// "2 fields differ from what was written", "1 field differs ...".
+std::string DescribeDifferenceCount(std::size_t count);
 
 // Sets the code and mask keys that the filter mode does not send from those
 // it sends: in single-filter mode the halves from the whole values (left

@@ -88,7 +88,8 @@ class AnsweredBoxes final : public MessageBoxes {
                     box->text(),
                     {},
                     Desktop().HasState(static_cast<X11Session::WindowId>(box->winId()),
-                                       "_NET_WM_STATE_MODAL")};
+                                       "_NET_WM_STATE_MODAL"),
+                    {}};
       QList<QAbstractButton*> buttons = box->buttons();
       std::sort(buttons.begin(), buttons.end(),
                 [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });

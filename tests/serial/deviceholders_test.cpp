@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "madeupmachine.h"
 
@@ -59,6 +60,31 @@ TEST_F(DeviceHoldersTest, PathOnlyDescriptorsAreNoHold) {
   EXPECT_TRUE(DeviceDescriptors(50, Dev("ttyUSB0"), m_roots).empty());
   EXPECT_EQ(FindDeviceHolders(Dev("ttyUSB0"), m_roots),
             (std::vector<DeviceHolder>{{60, "picocom"}}));
+}
+
+// One look for several devices answers each as a look of its own would.
+TEST_F(DeviceHoldersTest, OneLookAnswersForEachDeviceAsALookOfItsOwn) {
+  m_dir.Write("proc/4242/comm", "minicom\n");
+  m_dir.Link("proc/4242/fd/3", RealPath(m_usb0));
+  m_dir.Link("proc/4242/fd/4", RealPath(m_acm0));
+  m_dir.Write("proc/77/comm", "bash\n");
+  m_dir.Link("proc/77/fd/0", RealPath(m_acm0));
+  m_dir.Write("proc/50/comm", "udevd\n");
+  m_dir.Link("proc/50/fd/7", RealPath(m_usb0));
+  m_dir.Write("proc/50/fdinfo/7", "pos:\t0\nflags:\t" + Octal(O_PATH) + "\n");
+  m_dir.Link("proc/50/fd/8", RealPath(m_uart0));
+
+  const std::vector<std::string> devices = {Dev("ttyUSB0"), Dev("ttyACM0"), Dev("ttyS0"),
+                                            Dev("ttyS1"), Dev("ttyUSB1")};
+  const std::map<std::string, std::vector<DeviceHolder>> found =
+      FindOtherHoldersOfEach(devices, m_roots);
+  ASSERT_EQ(found.size(), devices.size());
+  for (const std::string& device : devices)
+    EXPECT_EQ(found.at(device), FindDeviceHolders(device, m_roots)) << device;
+  EXPECT_EQ(found.at(Dev("ttyACM0")), (std::vector<DeviceHolder>{{77, "bash"}, {4242, "minicom"}}));
+  EXPECT_EQ(found.at(Dev("ttyUSB0")), (std::vector<DeviceHolder>{{4242, "minicom"}}));
+  EXPECT_EQ(found.at(Dev("ttyS0")), (std::vector<DeviceHolder>{{50, "udevd"}}));
+  EXPECT_TRUE(found.at(Dev("ttyUSB1")).empty()) << "a device that has gone";
 }
 
 TEST_F(DeviceHoldersTest, ProcessesAreTheNumberedFoldersOfProc) {

@@ -1,5 +1,5 @@
 // win32_channel_check PORT MISSING_PORT: opens PORT ("\\.\COM12") through
-// Win32SerialComm at 57600 bit/s, 8N1, as the tool does for a TORVIK-A,
+// CSerialComm at 57600 bit/s, 8N1, as the tool does for a TORVIK-A,
 // with a converter (torvik-sim) behind it, and reports what the channel
 // and the port made of each step: the line settings and time-outs the
 // port holds after the open and after calls that pass their own
@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "win32serialcomm.h"
+#include "serialcomm.h"
 
 namespace {
 
+using corvane::CSerialComm;
 using corvane::SerialError;
-using corvane::Win32SerialComm;
 using namespace std::chrono_literals;
 
 constexpr std::array<std::uint8_t, 6> kReadRequest{0xF7, 0xF8, 0x03, 0x01, 0xAA, 0xA7};
@@ -50,13 +50,13 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-HANDLE PortOf(const Win32SerialComm& channel) {
+HANDLE PortOf(const CSerialComm& channel) {
   return static_cast<HANDLE>(channel.NativeHandle());
 }
 
 // ReadIntervalTimeout,ReadTotalTimeoutMultiplier,ReadTotalTimeoutConstant,
 // WriteTotalTimeoutMultiplier,WriteTotalTimeoutConstant
-std::string Timeouts(const Win32SerialComm& channel) {
+std::string Timeouts(const CSerialComm& channel) {
   COMMTIMEOUTS t{};
   if (!::GetCommTimeouts(PortOf(channel), &t)) return "unreadable";
   return std::to_string(t.ReadIntervalTimeout) + "," +
@@ -66,7 +66,7 @@ std::string Timeouts(const Win32SerialComm& channel) {
          std::to_string(t.WriteTotalTimeoutConstant);
 }
 
-void SayLine(const Win32SerialComm& channel) {
+void SayLine(const CSerialComm& channel) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!::GetCommState(PortOf(channel), &dcb)) {
@@ -84,7 +84,7 @@ void SayLine(const Win32SerialComm& channel) {
 
 // Reads as the read exchange collects a reply: 64 bytes a call with
 // 1000 ms, until 33 bytes are in or a read brings none.
-std::vector<std::uint8_t> CollectReply(Win32SerialComm& channel) {
+std::vector<std::uint8_t> CollectReply(CSerialComm& channel) {
   std::vector<std::uint8_t> reply(96);
   std::size_t have = 0;
   while (have < 33) {
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   const std::string port = argv[1];
   const std::string missing = argv[2];
 
-  Win32SerialComm channel;
+  CSerialComm channel;
   Say("open_before", channel.IsOpen() ? "open" : "closed");
   SerialError error;
   if (!channel.Open(port, 57600, 8, 0, 0, &error)) {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   Say("ack_bytes", std::to_string(acked));
   Say("ack", Hex(std::span(buffer).first(acked)));
 
-  Win32SerialComm absent;
+  CSerialComm absent;
   SerialError absentError;
   Say("missing_open", absent.Open(missing, &absentError) ? "ok" : Failure(absentError));
   Say("missing_device", absentError.DevicePath());
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
 
   // Destroying an open channel lets the port go.
   {
-    Win32SerialComm scoped;
+    CSerialComm scoped;
     channel.Close();
     Say("scoped_open", scoped.Open(port, &error) ? "ok" : Failure(error));
   }

@@ -41,9 +41,9 @@ int DialogUnits::Y(int units) const {
 
 int TextWidthNeeded(const QWidget& widget) {
   const QFontMetrics metrics(widget.font());
-  auto plain = [](QString text) {
-    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-  };
+  // Built once: the pages ask for hundreds of widths while they lay out.
+  static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
+  auto plain = [](QString text) { return text.remove(mnemonic); };
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
     if (label->text().isEmpty() || label->wordWrap()) return 0;
     const QMargins margins = label->contentsMargins();

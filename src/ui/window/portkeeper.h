@@ -16,11 +16,7 @@
 #include "deviceroots.h"
 #include "portmaplookup.h"
 #include "serialerror.h"
-#ifdef _WIN32
-#include "win32serialcomm.h"
-#else
 #include "serialcomm.h"
-#endif
 
 namespace corvane {
 

@@ -88,24 +88,73 @@ std::vector<int> DescriptorsOn(const fs::path& process, const FileIdentity& targ
   return found;
 }
 
+// Which of `targets` the process in `process` holds open, by index; each
+// descriptor's identity is asked once, whatever the number of targets.
+std::vector<bool> HeldBy(const fs::path& process, const std::vector<FileIdentity>& targets) {
+  std::vector<bool> held(targets.size(), false);
+  std::size_t left = std::count_if(targets.begin(), targets.end(),
+                                   [](const FileIdentity& target) { return target.known; });
+  for (const fs::path& fd : FolderEntries(process / "fd")) {
+    if (left == 0) break;
+    const FileIdentity identity = IdentityOf(fd.string());
+    if (!identity.known) continue;
+    bool pathOnlyKnown = false;
+    bool pathOnly = false;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (held[i] || !targets[i].known || identity != targets[i]) continue;
+      if (!pathOnlyKnown) {
+        pathOnly = PathOnlyDescriptor(process / "fdinfo" / fd.filename());
+        pathOnlyKnown = true;
+      }
+      if (pathOnly) continue;
+      held[i] = true;
+      --left;
+    }
+  }
+  return held;
+}
+
+// The processes that hold each of `devices` open, in one look; `skip` (a
+// process id, or 0) is left out.
+std::vector<std::vector<DeviceHolder>> HoldersOfEach(const std::vector<std::string>& devices,
+                                                     const DeviceRoots& roots, pid_t skip) {
+  std::vector<FileIdentity> targets;
+  for (const std::string& device : devices) targets.push_back(IdentityOf(device));
+  std::vector<std::vector<DeviceHolder>> holders(devices.size());
+  if (std::none_of(targets.begin(), targets.end(),
+                   [](const FileIdentity& target) { return target.known; }))
+    return holders;
+  for (const pid_t pid : ProcessIds(roots)) {
+    if (pid == skip) continue;
+    const std::vector<bool> held = HeldBy(fs::path(roots.procDir) / std::to_string(pid), targets);
+    if (std::find(held.begin(), held.end(), true) == held.end()) continue;
+    const std::string command = ProcessCommand(pid, roots);
+    for (std::size_t i = 0; i < held.size(); ++i)
+      if (held[i]) holders[i].push_back({pid, command});
+  }
+  for (std::vector<DeviceHolder>& list : holders) {
+    std::sort(list.begin(), list.end(),
+              [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+  }
+  return holders;
+}
+
 }  // namespace
 
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device, const DeviceRoots& roots) {
-  const FileIdentity target = IdentityOf(device);
-  std::vector<DeviceHolder> holders;
-  for (const pid_t pid : ProcessIds(roots)) {
-    if (!DescriptorsOn(fs::path(roots.procDir) / std::to_string(pid), target, true).empty())
-      holders.push_back({pid, ProcessCommand(pid, roots)});
-  }
-  std::sort(holders.begin(), holders.end(),
-            [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
-  return holders;
+  return HoldersOfEach({device}, roots, 0).front();
 }
 
 std::vector<DeviceHolder> FindOtherDeviceHolders(const std::string& device,
                                                  const DeviceRoots& roots) {
-  std::vector<DeviceHolder> holders = FindDeviceHolders(device, roots);
-  std::erase_if(holders, [](const DeviceHolder& h) { return h.pid == ::getpid(); });
+  return HoldersOfEach({device}, roots, ::getpid()).front();
+}
+
+std::map<std::string, std::vector<DeviceHolder>> FindOtherHoldersOfEach(
+    const std::vector<std::string>& devices, const DeviceRoots& roots) {
+  std::vector<std::vector<DeviceHolder>> found = HoldersOfEach(devices, roots, ::getpid());
+  std::map<std::string, std::vector<DeviceHolder>> holders;
+  for (std::size_t i = 0; i < devices.size(); ++i) holders[devices[i]] = std::move(found[i]);
   return holders;
 }
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <ostream>
 #include <vector>
 
 #include "configframe.h"
+#include "configprotocol.h"
 #include "fdwait.h"
-#include "portdiagnostics.h"
 #include "portdiscovery.h"
 #include "printabletext.h"
 #include "serialcomm.h"
@@ -90,9 +89,8 @@ std::string CommissionResult::Name() const {
 }
 
 CommissionResult CommissionConverter(const CommissionSetup& setup, const std::string& device,
-                                     Clock::time_point appeared, std::ostream& err) {
-  const CommandContext& c = setup.c;
-  const DeviceRoots& roots = c.environment.deviceRoots;
+                                     Clock::time_point appeared) {
+  const DeviceRoots& roots = setup.roots;
   const Clock::time_point settled = appeared + kSettleLimit;
   CommissionResult result;
   result.device = device;
@@ -120,11 +118,12 @@ CommissionResult CommissionConverter(const CommissionSetup& setup, const std::st
 
   CSerialComm channel;
   channel.SetStopFd(setup.stopFd);
-  channel.SetLockDirectory(c.environment.lockDirectory);
+  channel.SetLockDirectory(setup.lockDirectory);
+  channel.SetHolderSurvey(setup.holders);
   SerialError error;
   const bool opened = WaitFor(
       [&] {
-        return channel.Open(device, LinkSpeedForDevice(c.options.model), 8, 0, 0, &error) ||
+        return channel.Open(device, LinkSpeedForDevice(setup.model), 8, 0, 0, &error) ||
                !Transient(error.OsError());
       },
       settled, setup.stopFd);
@@ -133,8 +132,10 @@ CommissionResult CommissionConverter(const CommissionSetup& setup, const std::st
     if (opened && !fs::exists(device, ec)) return finish(false, "unplugged before it was opened");
     if (!opened && FdReadable(setup.stopFd)) return finish(false, "stopped before it was opened");
     const ResolvedPort port{device, PortSource::Path, 0};
-    return finish(false, "Invalid serial port! " +
-                             DescribeOpenFailure(DiagnoseOpenFailure(error, port, roots)));
+    const OpenFailure failure = DiagnoseOpenFailure(error, port, roots);
+    return finish(
+        false, "Invalid serial port! " + (setup.openFailureWords ? setup.openFailureWords(failure)
+                                                                 : std::string(error.what())));
   }
 
   RecordingChannel recording(channel);
@@ -153,14 +154,18 @@ CommissionResult CommissionConverter(const CommissionSetup& setup, const std::st
   if (!protocol.ReadConfig()) return failed("read");
   result.before = recording.ReplyBlock();
   ConverterConfig target;
-  const ExchangeOutcome planned = setup.plan.Target(config, target, err, label);
-  if (planned.outcome != PortOutcome::Ok) return finish(false, "nothing written: " + planned.cause);
+  std::string refusal;
+  if (!setup.target || !setup.target(config, target, label, refusal))
+    return finish(false, "nothing written: " + refusal);
   config = target;
   if (!protocol.WriteConfig()) return failed("write");
-  const ExchangeOutcome verified = VerifyWrite(protocol, config, err, label);
-  if (verified.outcome == PortOutcome::CommunicationError) return failed("verify");
+  // Read back and compared field by field, as write --verify does.
+  const ConverterConfig written = config;
+  if (!protocol.ReadConfig()) return failed("verify");
   result.after = recording.ReplyBlock();
-  if (verified.outcome != PortOutcome::Ok) return finish(false, "verify failed: " + verified.cause);
+  result.differences = CarriedFieldDifferences(written, config);
+  if (!result.differences.empty())
+    return finish(false, "verify failed: " + DescribeDifferenceCount(result.differences.size()));
   return finish(true, "written and verified");
 }
 

@@ -1,10 +1,17 @@
-#include "win32serialcomm.h"
-
+// CSerialComm on Windows: a COM port through the Win32 communications
+// interface, with overlapped reads and writes that each wait for their own
+// completion. The port's COMMTIMEOUTS carry the time-outs: after an open,
+// reads return at once with what has been received, else with the first
+// bytes to arrive, else with nothing after 1000 ms (MAXDWORD, MAXDWORD,
+// 1000); writes have no time-out. A read or write that passes a time-out
+// sets it for itself and for the later calls that pass 0.
 #include <windows.h>
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
+
+#include "serialcomm.h"
 
 namespace corvane {
 namespace {
@@ -16,10 +23,6 @@ constexpr DWORD kOpenReadTimeoutMs = 1000;
 constexpr DWORD kPurgeAll = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 // How long past its time-out a call is left to the driver to end.
 constexpr DWORD kDriverGraceMs = 50;
-
-HANDLE HandleOf(void* port) {
-  return static_cast<HANDLE>(port);
-}
 
 // Raw 8-bit data at the stored speed: no parity checking, no handshake of
 // any kind, DTR and RTS held off; every member not set here is 0. The XON
@@ -105,38 +108,71 @@ DWORD Complete(HANDLE port, BOOL started, OVERLAPPED& overlapped, DWORD count, D
 
 }  // namespace
 
-Win32SerialComm::Win32SerialComm() : m_port(INVALID_HANDLE_VALUE) {}
+struct CSerialComm::Impl {
+  HANDLE port = INVALID_HANDLE_VALUE;
+  std::string devicePath;  // the name the port was opened by
+  // Whether the destructor closes the port: set by an open, cleared by the
+  // close.
+  bool ownsHandle = true;
+  // The time-outs in force on the port, in ms; 0 for writes: none.
+  DWORD readTimeoutMs = kOpenReadTimeoutMs;
+  DWORD writeTimeoutMs = 0;
+};
 
-Win32SerialComm::~Win32SerialComm() {
-  if (IsOpen() && m_ownsHandle) CloseQuietly();
+namespace {
+
+bool Fail(DWORD osError, const std::string& name, SerialError* error) {
+  if (error != nullptr) *error = SystemError(osError, name);
+  return false;
 }
 
-bool Win32SerialComm::IsOpen() const {
-  return HandleOf(m_port) != INVALID_HANDLE_VALUE;
+}  // namespace
+
+CSerialComm::CSerialComm() : m_impl(std::make_unique<Impl>()) {}
+
+CSerialComm::~CSerialComm() {
+  if (IsOpen() && m_impl->ownsHandle) CloseQuietly();
 }
 
-bool Win32SerialComm::Open(const std::string& name, std::uint32_t baudRate, std::uint8_t byteSize,
-                           std::uint8_t parity, std::uint8_t stopBits, SerialError* error) {
-  m_line = LineSettings{baudRate, byteSize, parity, stopBits};
-  return Open(name, error);
+bool CSerialComm::IsOpen() const {
+  return m_impl->port != INVALID_HANDLE_VALUE;
 }
 
-bool Win32SerialComm::Open(const std::string& name, SerialError* error) {
+const std::string& CSerialComm::DevicePath() const {
+  return m_impl->devicePath;
+}
+
+void* CSerialComm::NativeHandle() const {
+  return m_impl->port;
+}
+
+bool CSerialComm::Stopping() const {
+  return false;
+}
+
+// The Win32 channel does not tell a device gone or a refused write apart
+// from silence.
+ByteChannel::PortState CSerialComm::State() const {
+  return PortState::Working;
+}
+
+bool CSerialComm::Open(const std::string& name, SerialError* error) {
   CloseQuietly();
+  Impl& state = *m_impl;
   // No sharing: while the channel has the port, nobody else may open it.
   const HANDLE port =
       ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (port == INVALID_HANDLE_VALUE) return Fail(::GetLastError(), name, error);
-  m_port = port;
-  m_ownsHandle = true;
+  state.port = port;
+  state.ownsHandle = true;
 
   // What the driver makes of these is its own affair: a port that keeps
   // other settings still counts as open.
   COMMTIMEOUTS timeouts = OpenTimeouts();
   ::SetCommTimeouts(port, &timeouts);
-  m_readTimeoutMs = timeouts.ReadTotalTimeoutConstant;
-  m_writeTimeoutMs = timeouts.WriteTotalTimeoutConstant;
+  state.readTimeoutMs = timeouts.ReadTotalTimeoutConstant;
+  state.writeTimeoutMs = timeouts.WriteTotalTimeoutConstant;
   DCB dcb = LineDcb(m_line);
   ::SetCommState(port, &dcb);
 
@@ -144,6 +180,7 @@ bool Win32SerialComm::Open(const std::string& name, SerialError* error) {
   // is not part of this session.
   if (::SetupComm(port, kQueueSize, kQueueSize) && ::ClearCommBreak(port) &&
       ::PurgeComm(port, kPurgeAll) && ::FlushFileBuffers(port)) {
+    state.devicePath = name;
     return true;
   }
   const DWORD failure = ::GetLastError();
@@ -151,53 +188,53 @@ bool Win32SerialComm::Open(const std::string& name, SerialError* error) {
   return Fail(failure, name, error);
 }
 
-std::size_t Win32SerialComm::Read(std::span<std::uint8_t> buffer,
-                                  std::chrono::milliseconds timeout) {
+std::size_t CSerialComm::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
   if (buffer.empty() || !IsOpen()) return 0;
-  const HANDLE port = HandleOf(m_port);
+  Impl& state = *m_impl;
+  const HANDLE port = state.port;
   const CallEvent event;
   OVERLAPPED overlapped{};
   overlapped.hEvent = event.Get();
   if (timeout > 0ms) {
     // The new constant stays for later reads that pass 0; the interval and
     // multiplier keep their values (MAXDWORD after an open).
-    m_readTimeoutMs = TimeoutMs(timeout);
+    state.readTimeoutMs = TimeoutMs(timeout);
     COMMTIMEOUTS timeouts{};
     ::GetCommTimeouts(port, &timeouts);
-    timeouts.ReadTotalTimeoutConstant = m_readTimeoutMs;
+    timeouts.ReadTotalTimeoutConstant = state.readTimeoutMs;
     ::SetCommTimeouts(port, &timeouts);
   }
   DWORD count = 0;
   const BOOL started = ::ReadFile(port, buffer.data(), CountOf(buffer.size()), &count, &overlapped);
-  return Complete(port, started, overlapped, count, m_readTimeoutMs);
+  return Complete(port, started, overlapped, count, state.readTimeoutMs);
 }
 
-void Win32SerialComm::Write(std::span<const std::uint8_t> bytes,
-                            std::chrono::milliseconds timeout) {
+void CSerialComm::Write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
   if (bytes.empty() || !IsOpen()) return;
-  const HANDLE port = HandleOf(m_port);
+  Impl& state = *m_impl;
+  const HANDLE port = state.port;
   const CallEvent event;
   OVERLAPPED overlapped{};
   overlapped.hEvent = event.Get();
   if (timeout > 0ms) {
     // With the multiplier at 0 the constant bounds the whole write; it
     // stays for later writes that pass 0.
-    m_writeTimeoutMs = TimeoutMs(timeout);
+    state.writeTimeoutMs = TimeoutMs(timeout);
     COMMTIMEOUTS timeouts{};
     ::GetCommTimeouts(port, &timeouts);
-    timeouts.WriteTotalTimeoutConstant = m_writeTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = state.writeTimeoutMs;
     ::SetCommTimeouts(port, &timeouts);
   }
   // A short or failed write is not reported: the exchange learns of it from
   // the reply that does not come.
   DWORD count = 0;
   const BOOL started = ::WriteFile(port, bytes.data(), CountOf(bytes.size()), &count, &overlapped);
-  Complete(port, started, overlapped, count, m_writeTimeoutMs);
+  Complete(port, started, overlapped, count, state.writeTimeoutMs);
 }
 
-std::size_t Win32SerialComm::DiscardInput() {
+std::size_t CSerialComm::DiscardInput() {
   if (!IsOpen()) return 0;
-  const HANDLE port = HandleOf(m_port);
+  const HANDLE port = m_impl->port;
   DWORD errors = 0;
   COMSTAT status{};
   const DWORD waiting = ::ClearCommError(port, &errors, &status) ? status.cbInQue : 0;
@@ -205,24 +242,13 @@ std::size_t Win32SerialComm::DiscardInput() {
   return waiting;
 }
 
-void Win32SerialComm::Close() {
-  const HANDLE port = HandleOf(std::exchange(m_port, INVALID_HANDLE_VALUE));
-  m_ownsHandle = false;
+void CSerialComm::Close() {
+  Impl& state = *m_impl;
+  const HANDLE port = std::exchange(state.port, INVALID_HANDLE_VALUE);
+  state.ownsHandle = false;
+  state.devicePath.clear();
   if (port == INVALID_HANDLE_VALUE) return;
   if (!::CloseHandle(port)) throw SystemError(::GetLastError(), {});
-}
-
-bool Win32SerialComm::Fail(unsigned long osError, const std::string& name, SerialError* error) {
-  if (error != nullptr) *error = SystemError(osError, name);
-  return false;
-}
-
-void Win32SerialComm::CloseQuietly() noexcept {
-  try {
-    Close();
-  } catch (const SerialError&) {
-    // The handle is released either way; there is nobody to tell.
-  }
 }
 
 }  // namespace corvane

@@ -1,11 +1,10 @@
 // The converter's port on Windows: COM1 to COM256 as Windows numbers them,
-// opened through Win32SerialComm. There is no port map, lock file or /proc
+// opened through CSerialComm. There is no port map, lock file or /proc
 // here: Windows itself keeps a port to one program at a time.
 #include <windows.h>
 
-
 #include "portchannel.h"
-#include "win32serialcomm.h"
+#include "serialcomm.h"
 
 namespace corvane {
 namespace {
@@ -43,6 +42,10 @@ ResolvedPort ResolveCliPort(const std::string& port, const PortMapLookup&) {
   return ResolveWindowsPortName(port);
 }
 
+std::shared_ptr<HolderSurvey> ShareHolderSurvey() {
+  return nullptr;
+}
+
 OpenedPort OpenCliPort(const CommandContext&, const PortAccess&, const std::string& port,
                        const ResolvedPort& resolved, std::uint32_t baudRate,
                        std::ostream& warnings) {
@@ -53,14 +56,11 @@ OpenedPort OpenCliPort(const CommandContext&, const PortAccess&, const std::stri
             {}};
   }
   WarnAboutLinuxVariable(warnings, resolved);
-  auto channel = std::make_unique<Win32SerialComm>();
+  auto channel = std::make_unique<CSerialComm>();
   SerialError error;
   if (!channel->Open(resolved.device, baudRate, 8, NOPARITY, ONESTOPBIT, &error))
     return {nullptr, port + ": " + error.code().message() + Advice(error.OsError()), {}};
-  Win32SerialComm& serial = *channel;
-  return {std::move(channel), {}, [&serial, device = resolved.device] {
-            return CloseReporting(serial, device);
-          }};
+  return PortOpened(std::move(channel));
 }
 
 }  // namespace corvane

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "deviceroots.h"
+#ifndef _WIN32
 #include "portlock.h"
+#endif
 
 namespace corvane {
 
@@ -36,8 +38,10 @@ struct CliEnvironment {
   const PortMapStore* portMap = nullptr;
   // Linux: where `ports` and `map` look for devices and stable names.
   DeviceRoots deviceRoots;
-  // Linux: where the ports' UUCP lock files are made.
+#ifndef _WIN32
+  // Where the ports' UUCP lock files are made.
   std::string lockDirectory = kLockDirectory;
+#endif
 };
 
 // `args` excludes the program name. Returns the exit status.

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
 // opening `device` would share it with.
 std::vector<DeviceHolder> FindOtherDeviceHolders(const std::string& device,
                                                  const DeviceRoots& roots = {});
+
+// FindOtherDeviceHolders for each of `devices` in one look through procDir:
+// a look costs a system call or more for every descriptor of every process,
+// whether it looks for one device or for many. Every device given has an
+// entry, empty when nobody else holds it.
+std::map<std::string, std::vector<DeviceHolder>> FindOtherHoldersOfEach(
+    const std::vector<std::string>& devices, const DeviceRoots& roots = {});
 
 // The processes procDir lists (its folders named by a number), in no set
 // order.

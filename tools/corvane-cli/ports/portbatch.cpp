@@ -183,7 +183,7 @@ int RunOnPorts(const CommandContext& c, const char* doing, bool probe, const Por
   std::ostream& err = c.streams.err;
   // Held back from here on, in every thread the batch starts; see below.
   std::optional<StopRequests> stop(std::in_place);
-  const PortAccess access{PortMapSnapshot(c), stop->Fd()};
+  const PortAccess access{PortMapSnapshot(c), stop->Fd(), ShareHolderSurvey()};
 
   if (ports.size() == 1) {
     PortIo io{ports[0], "", false, c.streams.out, err};

@@ -92,10 +92,7 @@ ExchangeOutcome VerifyWrite(ConfigProtocol& protocol, ConverterConfig& config, s
   const std::vector<FieldDifference> differences = CarriedFieldDifferences(written, config);
   for (const FieldDifference& d : differences) err << label << DescribeDifference(d) << "\n";
   if (differences.empty()) return true;
-  return {PortOutcome::Differs,
-          std::to_string(differences.size()) +
-              (differences.size() == 1 ? " field differs" : " fields differ") +
-              " from what was written"};
+  return {PortOutcome::Differs, DescribeDifferenceCount(differences.size())};
 }
 
 }  // namespace corvane

@@ -18,6 +18,9 @@
 
 namespace corvane {
 
+class CSerialComm;
+class HolderSurvey;
+
 // How the ports of one command are reached: the port map as it stood
 // when the command began (so that several ports running at once read no
 // settings file, and all agree), and the descriptor that says the program
@@ -25,7 +28,14 @@ namespace corvane {
 struct PortAccess {
   PortMapLookup lookup;
   int stopFd = -1;  // readable once a stop signal has come; -1 for none
+  // Linux: who else holds each device, asked of /proc once for the ports
+  // that open together (holdersurvey.h); null: each open looks for itself.
+  std::shared_ptr<HolderSurvey> holders;
 };
+
+// A survey of holders for the ports of one command to share; null on
+// Windows, which keeps a port to one program by itself.
+std::shared_ptr<HolderSurvey> ShareHolderSurvey();
 
 // The device that `port` stands for, as OpenCliPort will open it.
 ResolvedPort ResolveCliPort(const std::string& port, const PortMapLookup& lookup);
@@ -39,18 +49,9 @@ struct OpenedPort {
   std::function<std::string()> close;
 };
 
-// The close of OpenedPort for a platform's serial channel open on `device`,
-// whose Close() throws SerialError: "closing DEVICE failed: REASON", or
-// empty.
-template <class SerialChannel>
-std::string CloseReporting(SerialChannel& channel, const std::string& device) {
-  try {
-    channel.Close();
-  } catch (const SerialError& error) {
-    return "closing " + device + " failed: " + error.code().message();
-  }
-  return {};
-}
+// `channel`, just opened, as an OpenedPort whose close says "closing
+// DEVICE failed: REASON" when the system fails the close, else nothing.
+OpenedPort PortOpened(std::unique_ptr<CSerialComm> channel);
 
 // Opens `port` (resolved by ResolveCliPort) at `baudRate`, 8 data bits, no
 // parity, one stop bit, for one exchange; OpenedPort::close closes it. On
