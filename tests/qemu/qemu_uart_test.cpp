@@ -262,7 +262,11 @@ TEST_F(QemuUartTest, ProbesAndReadsTorvikBAt19200) {
 TEST_F(QemuUartTest, SilentConverterFailsAfterFourWaitsOfASecond) {
   const test::GuestStep& silent = Step("silent");
   EXPECT_EQ(silent.status, 1);
-  EXPECT_EQ(silent.err, "Communication Error!\n");
+  // The result, then why: no byte at all through the guest's real UART.
+  EXPECT_TRUE(silent.err.starts_with("Communication Error!\n/dev/ttyS3: no byte came back in 4 "
+                                     "attempts. The model chosen, TORVIK-A, sets the link speed "
+                                     "to 57600 bit/s"))
+      << silent.err;
   EXPECT_EQ(silent.out, "");
   // Four 1000 ms waits; the upper bound leaves room for a loaded machine.
   EXPECT_GE(silent.ms, 3900);
